@@ -1,0 +1,270 @@
+// The library of include/unionbound/unionbound.h against the batch program on the same data:
+// every figure of both bounds as its JSON gives it, its refusals in the same words, and the
+// same reading of a file. The header is included alone, as a consumer includes it.
+#include "unionbound/unionbound.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace unionbound {
+namespace {
+
+using Json = nlohmann::json;
+using testing::ProgramRun;
+using testing::RunBatch;
+using testing::ScratchDirectory;
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string list;
+  for (const std::string& item : items) {
+    list += (list.empty() ? "" : ",") + item;
+  }
+  return list;
+}
+
+// The batch program's options for the question.
+std::string QuestionOptions(const Probability& probability) {
+  switch (probability.kind) {
+    case Probability::Kind::kAtLeast:
+      return " --at-least " + std::to_string(probability.r);
+    case Probability::Kind::kExactly:
+      return " --exactly " + std::to_string(probability.r);
+    case Probability::Kind::kUnion:
+      break;
+  }
+  return "";
+}
+
+// The batch program's message: its one line of standard error without its name.
+std::string BatchMessage(const ProgramRun& run) {
+  const std::string prefix = "unionbound-batch: ";
+  std::string message = run.err.rfind(prefix, 0) == 0 ? run.err.substr(prefix.size()) : run.err;
+  if (!message.empty() && message.back() == '\n') {
+    message.pop_back();
+  }
+  return message;
+}
+
+Json NumberOrNull(double x) {
+  return std::isfinite(x) ? Json(x) : Json(nullptr);
+}
+
+// One bound as the batch program's JSON would carry it, the running time left out.
+Json AsJson(const Bound& bound) {
+  Json solution = Json::array();
+  for (double x : bound.solution) {
+    solution.push_back(NumberOrNull(x));
+  }
+  return {{"value", bound.found ? NumberOrNull(bound.value) : Json(nullptr)},
+          {"fraction", bound.found ? Json(bound.fraction) : Json(nullptr)},
+          {"basis", bound.basis},
+          {"solution", solution},
+          {"solution_fractions", bound.solution_fractions},
+          {"status", bound.status},
+          {"basis_changes", bound.basis_changes}};
+}
+
+Json WithoutTime(Json bound) {
+  bound.erase("seconds");
+  return bound;
+}
+
+void ExpectSameAsBatch(const Bounds& api, const Json& batch, const std::string& what) {
+  EXPECT_EQ(api.n, batch["n"]) << what;
+  EXPECT_EQ(api.m, batch["m"]) << what;
+  Json S = Json::array();
+  for (double s : api.S) {
+    S.push_back(NumberOrNull(s));
+  }
+  EXPECT_EQ(S, batch["S"]) << what;
+  EXPECT_EQ(Json(api.S_fractions), batch["S_fractions"]) << what;
+  EXPECT_EQ(AsJson(api.lower), WithoutTime(batch["lower"])) << what;
+  EXPECT_EQ(AsJson(api.upper), WithoutTime(batch["upper"])) << what;
+  EXPECT_EQ(api.lower.found, api.lower.status == "optimal") << what;
+  EXPECT_TRUE(std::isnan(api.upper.value) != api.upper.found) << what;
+}
+
+struct MomentCase {
+  const char* name;
+  std::int32_t n;
+  std::vector<std::string> moments;
+  Probability probability;
+};
+
+// S_i = C(10, i) 0.2^i, the README's independent events; the n = 9 moments on which the
+// double walk repeats a basis; data that fit no distribution; orders above n.
+const std::vector<std::string> kIndependent = {"2", "1.8", "0.96", "0.336", "0.08064", "0.01344"};
+const std::vector<std::string> kRepeating = {"83/22", "78/11", "91/11", "70/11",
+                                             "35/11", "21/22", "3/22"};
+
+const MomentCase kMomentCases[] = {
+    {"half_and_quarter", 3, {"1.5", "0.75"}, Union()},
+    {"tenths", 3, {"1.5", "0.9"}, Union()},
+    {"independent_union", 10, kIndependent, Union()},
+    {"independent_at_least_3", 10, kIndependent, AtLeast(3)},
+    {"independent_exactly_2", 10, kIndependent, Exactly(2)},
+    {"independent_at_least_10", 10, kIndependent, AtLeast(10)},
+    {"repeating_union", 9, kRepeating, Union()},
+    {"repeating_at_least_1", 9, kRepeating, AtLeast(1)},
+    {"repeating_exactly_9", 9, kRepeating, Exactly(9)},
+    {"no_distribution", 3, {"2", "0.5"}, Union()},
+    {"no_distribution_exactly", 3, {"2", "0.5"}, Exactly(1)},
+    {"orders_above_n", 2, {"1", "0.2", "0.1"}, Union()},
+    {"exponents", 4, {"1e-1", "2E-3"}, AtLeast(2)},
+};
+
+class MomentsAsBatch : public ::testing::TestWithParam<MomentCase> {};
+
+TEST_P(MomentsAsBatch, GivesEveryFigureOfTheBatchProgram) {
+  const MomentCase& c = GetParam();
+  ScratchDirectory dir;
+  const ProgramRun run =
+      RunBatch(dir.path(), "--json --n " + std::to_string(c.n) + " --moments " + Joined(c.moments) +
+                               QuestionOptions(c.probability));
+  const Bounds api = SharpBounds(c.n, c.moments, c.probability);
+  ExpectSameAsBatch(api, Json::parse(run.out), c.name);
+  EXPECT_EQ(run.exit_status, api.lower.found && api.upper.found ? 0 : 1);
+  // The batch program's one note that is no refusal, orders above n, is the API's too.
+  EXPECT_EQ(api.notes.empty(), c.n >= static_cast<std::int32_t>(c.moments.size()));
+  if (!api.notes.empty()) {
+    EXPECT_EQ(run.err, "unionbound-batch: " + api.notes.front() + "\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MomentsAsBatch, ::testing::ValuesIn(kMomentCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Doubles are taken as the shortest decimals that read back as them, so 0.9 is 9/10 and a
+// double's answer is the one of its printed text.
+TEST(Api, DoublesAreTakenAsTheirShortestDecimals) {
+  const Bounds from_doubles = SharpBounds(10, std::vector<double>{2, 1.8, 0.96, 0.336}, AtLeast(3));
+  const Bounds from_text = SharpBounds(10, {"2", "1.8", "0.96", "0.336"}, AtLeast(3));
+  EXPECT_EQ(from_doubles.S_fractions, from_text.S_fractions);
+  EXPECT_EQ(AsJson(from_doubles.lower), AsJson(from_text.lower));
+  EXPECT_EQ(AsJson(from_doubles.upper), AsJson(from_text.upper));
+  EXPECT_EQ(from_doubles.lower.fraction, "114/625");
+  EXPECT_EQ(from_doubles.upper.fraction, "62/125");
+}
+
+struct RefusalCase {
+  const char* name;
+  std::int32_t n;
+  std::vector<std::string> moments;
+  Probability probability;
+  const char* batch_arguments;  // the same refusal asked of the batch program
+};
+
+const RefusalCase kRefusals[] = {
+    {"not_a_number", 3, {"1.5", "x"}, Union(), "--n 3 --moments 1.5,x"},
+    {"empty_moment", 3, {"1.5", ""}, Union(), "--n 3 --moments 1.5,"},
+    {"zero_denominator", 3, {"1/0"}, Union(), "--n 3 --moments 1/0"},
+    {"two_slashes", 3, {"1/2/3"}, Union(), "--n 3 --moments 1/2/3"},
+    {"power_beyond_limit", 3, {"1e100001"}, Union(), "--n 3 --moments 1e100001"},
+    {"at_least_0", 3, {"1"}, AtLeast(0), "--n 3 --moments 1 --at-least 0"},
+    {"at_least_above_n", 3, {"1"}, AtLeast(4), "--n 3 --moments 1 --at-least 4"},
+    {"exactly_negative", 3, {"1"}, Exactly(-1), "--n 3 --moments 1 --exactly -1"},
+    // The question is refused before the moments are read.
+    {"question_first", 3, {"x"}, Exactly(7), "--n 3 --moments x --exactly 7"},
+};
+
+class RefusalsAsBatch : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalsAsBatch, ThrowTheBatchProgramsWords) {
+  const RefusalCase& c = GetParam();
+  ScratchDirectory dir;
+  const ProgramRun run = RunBatch(dir.path(), c.batch_arguments);
+  ASSERT_EQ(run.exit_status, 2) << run.err;
+  try {
+    SharpBounds(c.n, c.moments, c.probability);
+    ADD_FAILURE() << "no refusal";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.what(), BatchMessage(run));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusalsAsBatch, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Counts below 0 never reach the batch program's computation: its parser refuses them in its
+// own words, which name no whole numbers.
+TEST(Api, RefusesCountsBelowZero) {
+  EXPECT_THROW(SharpBounds(-1, std::vector<std::string>{"1"}), Error);
+  try {
+    SharpBoundsFromFile("p.txt", 3, -2);
+    ADD_FAILURE() << "no refusal";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(), "--m: \"-2\" is not a whole number from 0 to 2147483647");
+  }
+}
+
+struct FileCase {
+  const char* name;
+  const char* text;
+  std::int32_t n;
+  std::int32_t m;
+  Probability probability;
+};
+
+const FileCase kFiles[] = {
+    {"shipped_example", "0.5 0.5 0.5\n0.25 0.25 0.25\n", 3, 2, Union()},
+    // 0.1 + 0.2 is not 0.3 in doubles; exactly it is.
+    {"tenths", "0.1 0.2 0.3 0.01 0.02 0.03", 3, 2, Union()},
+    {"tenths_exactly_2", "0.1 0.2 0.3 0.01 0.02 0.03", 3, 2, Exactly(2)},
+    // A short file: the last number read stands for the rest, with a warning.
+    {"short", "0.5 0.5 0.5 0.25", 3, 2, Union()},
+    {"probability_above_1", "1.5 0.5 0.5 0.25 0.25 0.25", 3, 2, AtLeast(2)},
+    {"order_0", "", 4, 0, Union()},
+};
+
+class FilesAsBatch : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(FilesAsBatch, ReadsAndBoundsAsTheBatchProgram) {
+  const FileCase& c = GetParam();
+  ScratchDirectory dir;
+  dir.Write("p.txt", c.text);
+  const std::string path = (dir.path() / "p.txt").string();
+  const ProgramRun run =
+      RunBatch(dir.path(), "--json --n " + std::to_string(c.n) + " --m " + std::to_string(c.m) +
+                               " --prob " + path + QuestionOptions(c.probability));
+  const Bounds api = SharpBoundsFromFile(path, c.n, c.m, c.probability);
+  ExpectSameAsBatch(api, Json::parse(run.out), c.name);
+  const std::vector<std::string> moments = MomentsFromFile(path, c.n, c.m);
+  EXPECT_EQ(std::vector<std::string>(api.S_fractions.begin() + 1, api.S_fractions.end()), moments);
+  // The warnings the batch program prints and goes on are the notes.
+  for (const std::string& note : api.notes) {
+    EXPECT_NE(run.err.find("unionbound-batch: " + note + "\n"), std::string::npos) << note;
+  }
+  EXPECT_EQ(api.notes.empty(), run.err.find("warning") == std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FilesAsBatch, ::testing::ValuesIn(kFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Api, RefusesAFileAsTheBatchProgram) {
+  ScratchDirectory dir;
+  dir.Write("words.txt", "no numbers here");
+  for (const char* name : {"missing.txt", "words.txt"}) {
+    const std::string path = (dir.path() / name).string();
+    const ProgramRun run = RunBatch(dir.path(), "--n 3 --m 2 --prob " + path);
+    ASSERT_EQ(run.exit_status, 2) << run.err;
+    try {
+      MomentsFromFile(path, 3, 2);
+      ADD_FAILURE() << name;
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), BatchMessage(run)) << name;
+    }
+  }
+}
+
+TEST(Api, VersionIsTheProjects) {
+  EXPECT_EQ(Version(), UNIONBOUND_TEST_VERSION);
+}
+
+}  // namespace
+}  // namespace unionbound

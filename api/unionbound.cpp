@@ -11,6 +11,7 @@
 
 #include "bounds/atom_program.h"
 #include "bounds/classical_bounds.h"
+#include "bounds/intersection_bounds.h"
 #include "bounds/moment_problem.h"
 #include "bounds/question.h"
 #include "bounds/solve_question.h"
@@ -81,8 +82,9 @@ MomentData FileData(const std::string& path, std::int32_t n, std::int32_t m,
     throw Error(problem);
   }
   if (options.individual) {
-    if (const std::string limit = AtomProgramLimit(n, m); !limit.empty()) {
-      throw Error(limit);
+    if (const std::string problem = KeptValuesProblem(n, m, PhysicalMemoryBytes());
+        !problem.empty()) {
+      throw Error(problem);
     }
   }
   FileReading how;
@@ -144,17 +146,41 @@ OrderRow RowOf(const OrderBounds& row) {
   return out;
 }
 
-IndividualBound IndividualOf(const AtomBound& bound) {
+IndividualBound IndividualOf(const IntersectionBounds& found, std::size_t place) {
+  const MethodBound& best = found.methods[place];
   IndividualBound out;
-  out.found = bound.status == ProgramStatus::kOptimal;
-  out.status = out.found ? "optimal" : "infeasible";
-  if (out.found) {
-    out.value = NearestDouble(bound.value);
-    out.fraction = bound.value.get_str();
+  out.found = true;
+  out.status = "optimal";
+  out.value = NearestDouble(best.value);
+  out.fraction = best.value.get_str();
+  out.method = best.method;
+  out.seconds = found.seconds;
+  if (found.atoms_solved && place < 2) {
+    const AtomBound& atoms = best.side == Side::kLower ? found.atoms.lower : found.atoms.upper;
+    out.atoms = static_cast<std::int64_t>(atoms.distribution.size());
+    out.basis_changes = atoms.pivots;
+    out.seconds = atoms.seconds;
   }
-  out.atoms = static_cast<std::int64_t>(bound.distribution.size());
-  out.basis_changes = bound.pivots;
-  out.seconds = bound.seconds;
+  return out;
+}
+
+IndividualBounds IndividualOf(const IntersectionBounds& found) {
+  IndividualBounds out;
+  out.given = true;
+  if (!found.feasible) {
+    out.lower.status = "infeasible";
+    out.upper.status = "infeasible";
+    out.no_distribution_reason = found.reason;
+    return out;
+  }
+  out.lower = IndividualOf(found, found.lower);
+  out.upper = IndividualOf(found, found.upper);
+  for (std::size_t k = 0; k < found.methods.size(); ++k) {
+    const MethodBound& method = found.methods[k];
+    out.methods.push_back({method.method, method.side == Side::kLower ? "lower" : "upper",
+                           NearestDouble(method.value), method.value.get_str(),
+                           k == found.lower || k == found.upper});
+  }
   return out;
 }
 
@@ -199,23 +225,24 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
       bounds.by_order.push_back(RowOf(row));
     }
   }
+  if (!bounds.lower.found || !bounds.upper.found) {
+    bounds.no_distribution_reason =
+        data.improbable.empty() ? EvidentMomentProblem(n, used) : data.improbable;
+  }
   if (options.individual) {
-    AtomInterval interval;
+    SumsInterval sums;
+    sums.found = sharp.lower.found && sharp.upper.found;
+    sums.lower = sharp.lower.value;
+    sums.upper = sharp.upper.value;
+    sums.reason = bounds.no_distribution_reason;
     try {
-      interval = SolveAtomInterval(question, n, bounds.m, data.values);
+      bounds.individual =
+          IndividualOf(SolveIntersectionBounds(question, n, bounds.m, data.values, sums));
     } catch (const std::logic_error& fault) {
       // A proof the exact pivots could not finish: no bound is given as if it were one.
       throw Error(std::string("the bounds from every intersection: ") + fault.what(),
                   Error::Cause::kInput);
     }
-    bounds.individual.given = true;
-    bounds.individual.lower = IndividualOf(interval.lower);
-    bounds.individual.upper = IndividualOf(interval.upper);
-    bounds.individual.no_distribution_reason = interval.reason;
-  }
-  if (!bounds.lower.found || !bounds.upper.found) {
-    bounds.no_distribution_reason =
-        data.improbable.empty() ? EvidentMomentProblem(n, used) : data.improbable;
   }
   return bounds;
 }
@@ -251,11 +278,6 @@ Bounds SharpBoundsFromIntersections(std::int32_t n, std::int32_t m,
   CheckCount("n", n);
   CheckCount("m", m);
   const Question question = QuestionOf(options.probability, n);
-  if (options.individual) {
-    if (const std::string limit = AtomProgramLimit(n, m); !limit.empty()) {
-      throw Error(limit);
-    }
-  }
   if (const std::string problem = SizeProblem(n, m, std::numeric_limits<std::int32_t>::max());
       !problem.empty()) {
     throw Error(problem);

@@ -1,8 +1,6 @@
 #include "bounds/atom_program.h"
 
 #include <algorithm>
-#include <bit>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -12,6 +10,7 @@
 #include "bounds/atom_exact_simplex.h"
 #include "bounds/atom_float_simplex.h"
 #include "bounds/clock.h"
+#include "bounds/given_subsets.h"
 
 namespace unionbound {
 namespace {
@@ -27,34 +26,15 @@ using atoms::FloatSimplex;
 using atoms::MakeData;
 using atoms::Objective;
 
-std::int32_t EventCount(std::uint32_t subset) {
-  return std::popcount(subset);
-}
-
-std::string ShortDecimal(const Rational& value) {
-  char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, NearestDouble(value));
-  return error == std::errc() ? std::string(buffer, end) : value.get_str();
-}
-
-// "events 1 and 4" or "event 2".
-std::string NamedEvents(std::uint32_t subset) {
-  return (EventCount(subset) == 1 ? "event " : "events ") + EventWords(subset);
-}
-
-// What an atom of the distribution of the events of `among` means: the events of `occur`
-// occur and the others among them do not.
-std::string AtomWords(std::uint32_t among, std::uint32_t occur) {
-  const std::uint32_t absent = among & ~occur;
-  if (occur == 0) {
-    return EventCount(among) == 1 ? NamedEvents(among) + " does not occur"
-                                  : "none of events " + EventWords(among) + " occurs";
+// The events of a bit mask, event i (from 0) at bit i.
+EventList EventsOf(std::uint32_t subset) {
+  EventList events;
+  for (std::int32_t i = 0; i < 32; ++i) {
+    if ((subset >> i) & 1U) {
+      events.push_back(i);
+    }
   }
-  std::string words = NamedEvents(occur) + (EventCount(occur) == 1 ? " occurs" : " occur");
-  if (absent != 0) {
-    words += " and " + NamedEvents(absent) + (EventCount(absent) == 1 ? " does not" : " do not");
-  }
-  return words;
+  return events;
 }
 
 // One bound from the exact run's solution.
@@ -139,7 +119,7 @@ AtomInterval FromEveryOrder(const Question& question, std::int32_t n,
     if (probability < 0) {
       return Infeasible("the probabilities given for all " + std::to_string(n) +
                         " events fit no distribution: the probability that " +
-                        AtomWords(all, atom) + " would be " + ShortDecimal(probability));
+                        AtomWords(EventsOf(all), atom) + " would be " + ShortDecimal(probability));
     }
     if (probability == 0) {
       continue;
@@ -192,20 +172,7 @@ std::vector<std::uint32_t> SubsetsInFileOrder(std::int32_t n, std::int32_t m) {
 }
 
 std::string EventWords(std::uint32_t subset) {
-  std::vector<std::int32_t> events;
-  for (std::int32_t i = 0; i < 32; ++i) {
-    if ((subset >> i) & 1U) {
-      events.push_back(i + 1);
-    }
-  }
-  std::string words;
-  for (std::size_t k = 0; k < events.size(); ++k) {
-    if (k > 0) {
-      words += k + 1 == events.size() ? " and " : ", ";
-    }
-    words += std::to_string(events[k]);
-  }
-  return words;
+  return EventNumbers(EventsOf(subset));
 }
 
 std::string AtomProgramLimit(std::int32_t n, std::int32_t m) {
@@ -221,62 +188,6 @@ std::string AtomProgramLimit(std::int32_t n, std::int32_t m) {
     return "the bounds from every intersection take at most " + std::to_string(kMostAtomRows) +
            " intersections (with the empty one) unless every order is given; n=" +
            std::to_string(n) + ", m=" + std::to_string(m) + " give " + std::to_string(rows);
-  }
-  return "";
-}
-
-std::string FirstLocalInconsistency(std::int32_t n, std::int32_t m,
-                                    const std::vector<Rational>& values) {
-  const std::vector<std::uint32_t> subsets = SubsetsInFileOrder(n, std::min(m, 3));
-  // The subsets of up to three events come first in the file's order, each after its own
-  // subsets, so a map from mask to value fills as they are checked.
-  std::vector<std::pair<std::uint32_t, const Rational*>> known;
-  const Rational one(1);
-  known.emplace_back(0, &one);
-  auto value_of = [&known](std::uint32_t subset) -> const Rational& {
-    const auto found = std::lower_bound(known.begin(), known.end(), subset,
-                                        [](const std::pair<std::uint32_t, const Rational*>& a,
-                                           std::uint32_t b) { return a.first < b; });
-    return *found->second;
-  };
-  for (std::size_t i = 0; i < subsets.size() && i < values.size(); ++i) {
-    known.emplace_back(subsets[i], &values[i]);
-  }
-  std::sort(known.begin(), known.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const std::uint32_t subset : subsets) {
-    // Each atom of the events of `subset`, from all of them occurring down to none.
-    for (std::uint32_t occur = subset;; occur = (occur - 1) & subset) {
-      Rational probability;
-      for (std::uint32_t more = subset & ~occur;; more = (more - 1) & (subset & ~occur)) {
-        const Rational& term = value_of(occur | more);
-        if (EventCount(more) % 2 == 0) {
-          probability += term;
-        } else {
-          probability -= term;
-        }
-        if (more == 0) {
-          break;
-        }
-      }
-      if (probability < 0) {
-        return "the probabilities given for " + NamedEvents(subset) +
-               " fit no distribution: the probability that " + AtomWords(subset, occur) +
-               " would be " + ShortDecimal(probability);
-      }
-      if (occur == 0) {
-        break;
-      }
-    }
-  }
-  // Beyond three events, at least each value must be a probability (the program starts from
-  // the data as they are, which a negative one would leave without a first basis).
-  const std::vector<std::uint32_t> all = SubsetsInFileOrder(n, m);
-  for (std::size_t i = subsets.size(); i < all.size() && i < values.size(); ++i) {
-    if (values[i] < 0 || values[i] > 1) {
-      return "the probability given for " + NamedEvents(all[i]) + " together, " +
-             ShortDecimal(values[i]) + ", is no probability";
-    }
   }
   return "";
 }

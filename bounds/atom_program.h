@@ -43,13 +43,6 @@ std::string EventWords(std::uint32_t subset);
 // in words that name both.
 std::string AtomProgramLimit(std::int32_t n, std::int32_t m);
 
-// The first reason found that the values (one per subset of SubsetsInFileOrder, in that order)
-// fit no distribution, from the subsets of up to three events one by one: every intersection of
-// up to three events fixes the whole distribution of those events, and each of its atoms must
-// be a probability. Empty when none of them says so.
-std::string FirstLocalInconsistency(std::int32_t n, std::int32_t m,
-                                    const std::vector<Rational>& values);
-
 struct AtomBound {
   ProgramStatus status = ProgramStatus::kInfeasible;
   Rational value;

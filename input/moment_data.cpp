@@ -1,5 +1,6 @@
 #include "input/moment_data.h"
 
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -7,9 +8,79 @@
 #include "input/exact_decimal.h"
 #include "input/input_limits.h"
 #include "input/read_messages.h"
+#include "input/token_scan.h"
 #include "moments/binomial.h"
 
 namespace unionbound {
+namespace {
+
+// The exact value of a token the reader took as a number.
+Rational ExactValueOf(const Token& token, std::string_view text) {
+  if (token.whole) {
+    const Rational value = TimesPowerOfTen(mpz_class(token.digits), token.power);
+    return token.negative ? Rational(-value) : value;
+  }
+  // The reader has summed this very text exactly, so it has a value.
+  return ExactDecimal(text).value_or(Rational(0));
+}
+
+// The first `count` numbers of a file that the reader has read and summed exactly, each exactly,
+// in a second pass (at most `count` of them).
+std::vector<Rational> ExactValuesOfFile(const std::string& path, std::int64_t count) {
+  std::vector<Rational> values;
+  values.reserve(static_cast<std::size_t>(count));
+  const auto add = [&values](const Token& token, std::string_view text, double) {
+    values.push_back(ExactValueOf(token, text));
+  };
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::string text;
+  std::vector<char> chunk(std::size_t{1} << 20);
+  bool stopped = false;
+  while (file != nullptr && !stopped && static_cast<std::int64_t>(values.size()) < count) {
+    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
+    text.append(chunk.data(), got);
+    // Only up to the last white space, so that no number is cut at the chunk's end.
+    std::size_t whole = text.size();
+    if (got != 0) {
+      while (whole > 0 && !IsSpace(text[whole - 1])) {
+        --whole;
+      }
+    }
+    const std::int64_t left = count - static_cast<std::int64_t>(values.size());
+    const std::size_t scanned =
+        ScanNumbers(std::string_view(text.data(), whole), left, add, [](const char*) {});
+    stopped = got == 0 || scanned < whole;
+    text.erase(0, whole);
+  }
+  if (file != nullptr) {
+    std::fclose(file);
+  }
+  return values;
+}
+
+// Whether the second pass read what the first did: as many numbers, and the same sum of each
+// block. A pipe cannot be read twice, and a file may change between the reads.
+bool SameAsFirstRead(const std::vector<Rational>& values, const ProbabilityRead& read,
+                     const std::vector<std::int64_t>& sizes, std::int64_t needed) {
+  if (static_cast<std::int64_t>(values.size()) < std::min(needed, read.good)) {
+    return false;
+  }
+  const Rational last = values.empty() ? Rational(0) : values.back();
+  auto value = values.begin();
+  for (std::size_t block = 0; block < sizes.size(); ++block) {
+    Rational sum;
+    for (std::int64_t k = 0; k < sizes[block]; ++k) {
+      // Where the numbers stopped short, the last one read stands for the rest.
+      sum += value != values.end() ? *value++ : last;
+    }
+    if (sum != read.exact_block_sums[block]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 MomentData MomentsFromItems(const std::vector<std::string>& items) {
   MomentData data;
@@ -36,15 +107,7 @@ MomentData MomentsOfFile(const std::string& path, std::int32_t n, std::int32_t m
     return data;
   }
   ReadPlan plan = MomentBlocks(n, m);
-  // One block a number keeps each number's exact value; the order's sums are added from them.
   const std::vector<std::int64_t> order_sizes = plan.sizes;
-  if (how.keep_values) {
-    std::int64_t count = 0;
-    for (const std::int64_t size : order_sizes) {
-      count += size;
-    }
-    plan.sizes.assign(static_cast<std::size_t>(count), 1);
-  }
   plan.progress = how.progress;
   const bool pairs = how.keep_pairs && m >= 2;
   if (pairs) {
@@ -72,18 +135,18 @@ MomentData MomentsOfFile(const std::string& path, std::int32_t n, std::int32_t m
     return data;
   }
   data.S = {Rational(1)};
+  data.S.insert(data.S.end(), read.exact_block_sums.begin(), read.exact_block_sums.end());
   if (how.keep_values) {
-    data.values = read.exact_block_sums;
-    auto value = data.values.begin();
-    for (const std::int64_t size : order_sizes) {
-      Rational sum;
-      for (std::int64_t k = 0; k < size; ++k, ++value) {
-        sum += *value;
-      }
-      data.S.push_back(sum);
+    data.values = ExactValuesOfFile(path, needed);
+    if (!SameAsFirstRead(data.values, read, order_sizes, needed)) {
+      data.refusal = "\"" + path +
+                     "\" did not give the same numbers when read again for every intersection "
+                     "(a pipe is read once, and the file must not change while it is read)";
+      data.values.clear();
+      return data;
     }
-  } else {
-    data.S.insert(data.S.end(), read.exact_block_sums.begin(), read.exact_block_sums.end());
+    const Rational last = data.values.empty() ? Rational(0) : data.values.back();
+    data.values.resize(static_cast<std::size_t>(needed), last);
   }
   data.improbable = FirstImprobableNumber(path, read);
   if (pairs) {

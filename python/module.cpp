@@ -73,11 +73,19 @@ PYBIND11_MODULE(_unionbound, module) {
       .def_readonly("tightest", &ClassicalBound::tightest);
   using unionbound::IndividualBound;
   using unionbound::IndividualBounds;
+  using unionbound::IndividualMethod;
+  py::class_<IndividualMethod>(module, "IndividualMethod")
+      .def_readonly("name", &IndividualMethod::name)
+      .def_readonly("side", &IndividualMethod::side)
+      .def_readonly("value", &IndividualMethod::value)
+      .def_readonly("fraction", &IndividualMethod::fraction)
+      .def_readonly("tightest", &IndividualMethod::tightest);
   py::class_<IndividualBound>(module, "IndividualBound")
       .def_readonly("found", &IndividualBound::found)
       .def_readonly("value", &IndividualBound::value)
       .def_readonly("fraction", &IndividualBound::fraction)
       .def_readonly("status", &IndividualBound::status)
+      .def_readonly("method", &IndividualBound::method)
       .def_readonly("atoms", &IndividualBound::atoms)
       .def_readonly("basis_changes", &IndividualBound::basis_changes)
       .def_readonly("seconds", &IndividualBound::seconds);
@@ -85,6 +93,7 @@ PYBIND11_MODULE(_unionbound, module) {
       .def_readonly("given", &IndividualBounds::given)
       .def_readonly("lower", &IndividualBounds::lower)
       .def_readonly("upper", &IndividualBounds::upper)
+      .def_readonly("methods", &IndividualBounds::methods)
       .def_readonly("no_distribution_reason", &IndividualBounds::no_distribution_reason);
   py::class_<Bounds>(module, "Bounds")
       .def_readonly("n", &Bounds::n)

@@ -76,6 +76,7 @@ Json IndividualBoundJson(const IndividualBound& bound) {
   json["value"] = bound.found ? NumberJson(bound.value) : Json(nullptr);
   json["fraction"] = bound.found ? Json(bound.fraction) : Json(nullptr);
   json["status"] = bound.status;
+  json["method"] = bound.found ? Json(bound.method) : Json(nullptr);
   json["atoms"] = bound.atoms;
   json["basis_changes"] = bound.basis_changes;
   json["seconds"] = bound.seconds;
@@ -86,6 +87,15 @@ Json IndividualJson(const IndividualBounds& bounds) {
   Json json;
   json["lower"] = IndividualBoundJson(bounds.lower);
   json["upper"] = IndividualBoundJson(bounds.upper);
+  Json methods = Json::array();
+  for (const IndividualMethod& method : bounds.methods) {
+    methods.push_back({{"name", method.name},
+                       {"side", method.side},
+                       {"value", NumberJson(method.value)},
+                       {"fraction", method.fraction},
+                       {"tightest", method.tightest}});
+  }
+  json["methods"] = methods;
   json["no_distribution_reason"] =
       bounds.no_distribution_reason.empty() ? Json(nullptr) : Json(bounds.no_distribution_reason);
   return json;

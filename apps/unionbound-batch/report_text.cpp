@@ -109,9 +109,18 @@ std::string IndividualText(const IndividualBounds& bounds, bool exact) {
        {std::pair<const char*, const IndividualBound&>{"lower", bounds.lower},
         std::pair<const char*, const IndividualBound&>{"upper", bounds.upper}}) {
     out << which << " bound: " << NumberText(bound.fraction, bound.value, exact) << "\n";
-    out << "  status " << bound.status << ", " << bound.atoms
-        << (bound.atoms == 1 ? " atom, " : " atoms, ") << bound.basis_changes << " basis changes, "
-        << bound.seconds << " s\n";
+    out << "  status " << bound.status << ", method " << bound.method;
+    if (bound.method == "every atom") {
+      out << ": " << bound.atoms << (bound.atoms == 1 ? " atom, " : " atoms, ")
+          << bound.basis_changes << " basis changes";
+    }
+    out << ", " << bound.seconds << " s\n";
+  }
+  out << "by method:\n";
+  for (const IndividualMethod& method : bounds.methods) {
+    out << (method.tightest ? "* " : "  ") << method.side << "  " << method.name
+        << std::string(method.name.size() < 24 ? 24 - method.name.size() : 1, ' ')
+        << NumberText(method.fraction, method.value, exact) << "\n";
   }
   return out.str();
 }

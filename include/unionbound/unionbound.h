@@ -104,21 +104,41 @@ struct ClassicalBound {
 
 // One bound from every intersection given (Options::individual): the least or the largest
 // probability over every distribution on the 2^n atoms (the sets of events that occur together)
-// that gives each intersection its probability, not only each sum S_k its value.
+// that gives each intersection its probability, not only each sum S_k its value, as far as the
+// best method that ran proves it. For n up to 20 the program over the atoms gives the exact
+// value; above, the best of the methods that take polynomial time.
 struct IndividualBound {
   bool found = false;  // false when no distribution has the intersections (status "infeasible")
-  double value = std::numeric_limits<double>::quiet_NaN();  // nearest to the exact optimum
-  std::string fraction;                                     // the exact optimum; empty if none
+  double value = std::numeric_limits<double>::quiet_NaN();  // nearest to the exact value
+  std::string fraction;                                     // the exact value; empty if none
   std::string status;                                       // "optimal" or "infeasible"
-  std::int64_t atoms = 0;  // atoms of positive probability in a distribution that attains it
+  // The method that gave it: "every atom" (the exact optimum), "each event's sums", "sharp from
+  // the sums", or a classical bound's name; empty if none.
+  std::string method;
+  // For "every atom": the atoms of positive probability in a distribution that attains it, and
+  // the program's basis changes; 0 for the other methods.
+  std::int64_t atoms = 0;
   std::int64_t basis_changes = 0;
-  double seconds = 0.0;  // to the microsecond
+  double seconds = 0.0;  // of the method that gave it, to the microsecond
+};
+
+// What one method proves, exactly.
+struct IndividualMethod {
+  std::string name;  // as IndividualBound::method
+  std::string side;  // "lower" or "upper"
+  double value = std::numeric_limits<double>::quiet_NaN();
+  std::string fraction;
+  bool tightest = false;  // the bound of its side that the interval takes
 };
 
 struct IndividualBounds {
   bool given = false;  // Options::individual was asked for
   IndividualBound lower;
   IndividualBound upper;
+  // Every method that ran, lower and upper: "every atom" (n up to 20), "each event's sums",
+  // "sharp from the sums", then for the union "largest event", "de Caen",
+  // "Kuai-Alajaji-Takahara", "Hunter-Worsley" and (m >= 3) "hypertree". Empty when infeasible.
+  std::vector<IndividualMethod> methods;
   // Why the intersections fit no distribution, naming the first events (from 1) found to
   // disagree; empty when both bounds were found.
   std::string no_distribution_reason;
@@ -129,8 +149,9 @@ struct Options {
   Probability probability = Union();
   bool by_order = false;   // Bounds::by_order
   bool classical = false;  // Bounds::classical, for the union
-  // Bounds::individual, from a file or SharpBoundsFromIntersections, for n up to 20: the sums
-  // alone have no intersections to give.
+  // Bounds::individual, from a file or SharpBoundsFromIntersections: the sums alone have no
+  // intersections to give. Every intersection is kept exactly; a file of more than memory holds
+  // is refused.
   bool individual = false;
   // A file that was not read whole (reading stopped at a word that is not a number, or the file
   // ended early) is refused with Error::Cause::kNotReadWhole; with accept_short the last number

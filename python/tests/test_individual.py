@@ -121,6 +121,34 @@ def test_individual_needs_the_intersections():
         unionbound.sharp_bounds(3, [1.5, 0.75], individual=True)
     with pytest.raises(ValueError, match="go alone"):
         unionbound.sharp_bounds(3, [1.5], intersections={(1,): 0.5})
-    with pytest.raises(ValueError, match="up to 20"):
-        unionbound.sharp_bounds(21, intersections={(i,): 0.01 for i in range(1, 22)},
-                                individual=True)
+
+
+def random_sample_space(n, outcomes, seed):
+    """Outcomes of equal weight, each holding each event with probability 1/4, as the sets of
+    events (from 1) that hold them."""
+    rng = random.Random(seed)
+    return [frozenset(e for e in range(1, n + 1) if rng.random() < 0.25)
+            for _ in range(outcomes)]
+
+
+@pytest.mark.parametrize("n,m,seed", [(24, 2, 1), (30, 3, 2)])
+def test_above_twenty_events_each_side_names_its_method(n, m, seed):
+    space = random_sample_space(n, 40, seed)
+    given = {subset: Fraction(sum(1 for o in space if o.issuperset(subset)), len(space))
+             for k in range(1, m + 1) for subset in combinations(range(1, n + 1), k)}
+    truth = Fraction(sum(1 for o in space if o), len(space))
+    result = unionbound.sharp_bounds(n, intersections={s: str(p) for s, p in given.items()},
+                                     individual=True, exact=True)
+    assert result.success, result.message
+    interval = result.individual
+    assert result.lower.value <= interval.lower.value <= truth
+    assert truth <= interval.upper.value <= result.upper.value
+    names = [(method.side, method.name) for method in interval.methods]
+    assert ("lower", interval.lower.method) in names
+    assert ("upper", interval.upper.method) in names
+    assert "every atom" not in (interval.lower.method, interval.upper.method)
+    assert interval.lower.atoms == 0
+    for method in interval.methods:
+        assert method.value == Fraction(method.fraction)
+        assert (method.value <= truth) if method.side == "lower" else (method.value >= truth)
+        assert method.tightest == (method.name == getattr(interval, method.side).method)

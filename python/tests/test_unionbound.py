@@ -403,7 +403,7 @@ PUBLIC_FUNCTIONS = [unionbound.sharp_bounds, unionbound.by_order, unionbound.cla
                     unionbound.merge_sums]
 PUBLIC_CLASSES = [unionbound.Bound, unionbound.Bounds, unionbound.OrderRow,
                   unionbound.ClassicalBound, unionbound.IndividualBound,
-                  unionbound.IndividualBounds]
+                  unionbound.IndividualBounds, unionbound.IndividualMethod]
 # A value with methods rather than a record of results; tested in test_partial_sums.py.
 PUBLIC_VALUES = [unionbound.PartialSums]
 

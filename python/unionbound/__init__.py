@@ -32,7 +32,7 @@ from . import _unionbound
 __version__: str = _unionbound.version()
 __all__ = [
     "Bound", "Bounds", "OrderRow", "ClassicalBound", "IndividualBound", "IndividualBounds",
-    "PartialSums",
+    "IndividualMethod", "PartialSums",
     "sharp_bounds", "by_order", "classical_bounds", "moments_from_file",
     "count_numbers", "sum_part", "merge_sums",
 ]
@@ -155,11 +155,15 @@ class IndividualBound:
         The exact bound as a fraction; None when there is none.
     status : str
         "optimal" or "infeasible".
+    method : str or None
+        The method that gave it: "every atom" (the exact optimum, for n up to 20), "each
+        event's sums", "sharp from the sums", or a classical bound's name; None when there is
+        no bound.
     atoms : int
-        The atoms (sets of events that occur together) of positive probability in a
-        distribution that attains the bound.
+        For "every atom": the atoms (sets of events that occur together) of positive
+        probability in a distribution that attains the bound; 0 for the other methods.
     basis_changes : int
-        The simplex method's steps.
+        For "every atom": the simplex method's steps; 0 for the other methods.
     seconds : float
         How long finding this bound took.
     """
@@ -167,9 +171,35 @@ class IndividualBound:
     value: Optional[_Value]
     fraction: Optional[str]
     status: str
+    method: Optional[str]
     atoms: int
     basis_changes: int = field(repr=False)
     seconds: float = field(repr=False)
+
+
+@dataclass(frozen=True)
+class IndividualMethod:
+    """What one method proves from the intersections (`IndividualBounds.methods`).
+
+    Attributes
+    ----------
+    name : str
+        As `IndividualBound.method`.
+    side : str
+        "lower" or "upper".
+    value : float or Fraction
+        The bound, as `Bound.value`.
+    fraction : str
+        The bound exactly.
+    tightest : bool
+        The interval takes this bound for its side.
+    """
+
+    name: str
+    side: str
+    value: _Value
+    fraction: str
+    tightest: bool
 
 
 @dataclass(frozen=True)
@@ -179,7 +209,11 @@ class IndividualBounds:
     Attributes
     ----------
     lower, upper : IndividualBound
-        The least and the largest probability the intersections allow.
+        The least and the largest probability the intersections allow, as far as the best
+        method proves them.
+    methods : list of IndividualMethod
+        Every method that ran, each side's bound; empty when the intersections fit no
+        distribution.
     no_distribution_reason : str
         When the intersections fit no distribution, why, naming the first events (from 1)
         found to disagree; empty otherwise.
@@ -187,6 +221,7 @@ class IndividualBounds:
 
     lower: IndividualBound
     upper: IndividualBound
+    methods: List[IndividualMethod] = field(default_factory=list, repr=False)
     no_distribution_reason: str = ""
 
 
@@ -339,6 +374,7 @@ def _individual_bound(bound: Any, exact: bool) -> IndividualBound:
         value=(Fraction(bound.fraction) if exact else bound.value) if bound.found else None,
         fraction=bound.fraction if bound.found else None,
         status=bound.status,
+        method=bound.method if bound.found else None,
         atoms=bound.atoms,
         basis_changes=bound.basis_changes,
         seconds=bound.seconds,
@@ -352,6 +388,16 @@ def _individual(result: Any, exact: bool) -> Optional[IndividualBounds]:
     return IndividualBounds(
         lower=_individual_bound(given.lower, exact),
         upper=_individual_bound(given.upper, exact),
+        methods=[
+            IndividualMethod(
+                name=method.name,
+                side=method.side,
+                value=Fraction(method.fraction) if exact else method.value,
+                fraction=method.fraction,
+                tightest=method.tightest,
+            )
+            for method in given.methods
+        ],
         no_distribution_reason=given.no_distribution_reason,
     )
 
@@ -507,9 +553,10 @@ def sharp_bounds(
         up to m events must be there, m being the largest key's size. The moments are their
         sums.
     individual : bool, default False
-        With file or intersections, for n up to 20: fill `Bounds.individual` with the bounds
-        from every intersection given, not only from their sums, exactly. They lie inside the
-        sharp bounds and are often much narrower.
+        With file or intersections: fill `Bounds.individual` with the bounds from every
+        intersection given, not only from their sums, exactly: for n up to 20 the exact
+        interval, above it the best bounds of the methods that take polynomial time. They lie
+        inside the sharp bounds and are often much narrower.
 
     Returns
     -------

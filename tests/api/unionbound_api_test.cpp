@@ -414,8 +414,23 @@ TEST(Api, RefusesIntersectionsThatAreNotOneNumberASubset) {
   EXPECT_EQ(refusal([&] { SharpBounds(3, {"1.5"}, individual); }),
             "Options::individual needs the intersections themselves (SharpBoundsFromFile or "
             "SharpBoundsFromIntersections), not their sums");
-  EXPECT_EQ(refusal([&] { SharpBoundsFromIntersections(21, 1, {}, individual); }),
-            "the bounds from every intersection take n up to 20 (2^n atoms), not n=21");
+}
+
+// Above 20 events the interval comes from the methods of polynomial time: 21 events of 1/30
+// alone, where the sums' sharp bounds and the largest event agree below.
+TEST(Api, IndividualBoundsAboveTheAtomsNameTheirMethods) {
+  Options individual;
+  individual.individual = true;
+  const Bounds bounds =
+      SharpBoundsFromIntersections(21, 1, std::vector<std::string>(21, "1/30"), individual);
+  ASSERT_TRUE(bounds.individual.given);
+  EXPECT_EQ(bounds.individual.lower.fraction, "1/30");
+  EXPECT_EQ(bounds.individual.lower.method, "sharp from the sums");
+  EXPECT_EQ(bounds.individual.upper.fraction, "7/10");
+  EXPECT_EQ(bounds.individual.upper.method, "sharp from the sums");
+  ASSERT_EQ(bounds.individual.methods.size(), 3U);
+  EXPECT_EQ(bounds.individual.methods[2].name, "largest event");
+  EXPECT_FALSE(bounds.individual.methods[2].tightest);
 }
 
 }  // namespace

@@ -51,9 +51,66 @@ TEST(BatchIndividual, TextReportFollowsTheSharpBounds) {
             "\n"
             "bounds from every intersection given:\n"
             "lower bound: 3/4 = 0.75\n"
-            "  status optimal, 4 atoms, 7 basis changes, <time> s\n"
+            "  status optimal, method every atom: 4 atoms, 7 basis changes, <time> s\n"
             "upper bound: 1\n"
-            "  status optimal, 4 atoms, 1 basis changes, <time> s\n");
+            "  status optimal, method every atom: 4 atoms, 1 basis changes, <time> s\n"
+            "by method:\n"
+            "* lower  every atom              3/4 = 0.75\n"
+            "* upper  every atom              1\n"
+            "  lower  each event's sums       3/4 = 0.75\n"
+            "  upper  each event's sums       1\n"
+            "  lower  sharp from the sums     3/4 = 0.75\n"
+            "  upper  sharp from the sums     1\n"
+            "  lower  largest event           1/2 = 0.5\n"
+            "  lower  de Caen                 3/4 = 0.75\n"
+            "  lower  Kuai-Alajaji-Takahara   3/4 = 0.75\n"
+            "  upper  Hunter-Worsley          1\n");
+}
+
+// Above 20 events the atoms are too many; the methods of polynomial time give the interval, and
+// each side names its method. Thirty disjoint events of 1/40: each event's sums give the union.
+TEST(BatchIndividual, AboveTheAtomsEachSideNamesItsMethod) {
+  ScratchDirectory dir;
+  std::string file;
+  for (int i = 0; i < 30; ++i) {
+    file += "0.025 ";
+  }
+  for (int i = 0; i < 435; ++i) {
+    file += "0 ";
+  }
+  dir.Write("p.txt", file);
+  const Json report = RunJson(dir, "--n 30 --m 2 --prob p.txt --individual", 0);
+  const Json& individual = report["individual"];
+  for (const char* side : {"lower", "upper"}) {
+    EXPECT_EQ(individual[side]["fraction"], "3/4") << side;
+    EXPECT_EQ(individual[side]["method"], "each event's sums") << side;
+    EXPECT_EQ(individual[side]["atoms"], 0) << side;
+  }
+  std::vector<std::string> names;
+  for (const Json& method : individual["methods"]) {
+    names.push_back(method["side"].get<std::string>() + " " + method["name"].get<std::string>());
+  }
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"lower each event's sums", "upper each event's sums",
+                                      "lower sharp from the sums", "upper sharp from the sums",
+                                      "lower largest event", "lower de Caen",
+                                      "lower Kuai-Alajaji-Takahara", "upper Hunter-Worsley"}));
+}
+
+// More numbers than half this machine's memory keeps are refused before the file is read, with
+// how many they are.
+TEST(BatchIndividual, RefusesMoreNumbersThanMemoryHolds) {
+  ScratchDirectory dir;
+  dir.Write("p.txt", "0.5");
+  const ProgramRun run = RunBatch(dir.path(), "--n 2000000 --m 2 --prob p.txt --individual");
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_TRUE(run.out.empty());
+  EXPECT_TRUE(std::regex_match(
+      run.err, std::regex("unionbound-batch: the bounds from every intersection keep each of the "
+                          "2000001000000 probabilities of n=2000000, m=2 exactly, about "
+                          "381469918 MiB; this machine's [0-9]+ MiB hold [0-9]+ of them; try "
+                          "'unionbound-batch --help'\n")))
+      << run.err;
 }
 
 // Random systems of events: weights on a few of the 2^n atoms, written as the file of their
@@ -166,15 +223,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"WithMoments", "", "--n 3 --moments 1.5 --individual",
                 "unionbound-batch: --individual requires --prob; try 'unionbound-batch --help'\n",
-                2, false},
-        Refusal{"TooManyEvents", "0.5", "--n 21 --m 1 --prob p.txt --individual",
-                "unionbound-batch: the bounds from every intersection take n up to 20 (2^n "
-                "atoms), not n=21; try 'unionbound-batch --help'\n",
-                2, false},
-        Refusal{"TooManyRows", "0.5", "--n 20 --m 4 --prob p.txt --individual",
-                "unionbound-batch: the bounds from every intersection take at most 2048 "
-                "intersections (with the empty one) unless every order is given; n=20, m=4 "
-                "give 6196; try 'unionbound-batch --help'\n",
                 2, false},
         // The sums fit a distribution (S_1 = 1.2, S_2 = 0.3), the pairs do not: P(A_1 A_2)
         // above P(A_2).

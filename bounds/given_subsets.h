@@ -1,0 +1,45 @@
+#pragma once
+
+// The intersections a file gives, by their events, for any n: where each one stands in the
+// file's order, the words that name events in messages, and the first sign that the values fit
+// no distribution.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "numeric/exact_number.h"
+
+namespace unionbound {
+
+// The events of a subset, from 0, in increasing order.
+using EventList = std::vector<std::int32_t>;
+
+// Where the intersection of `events` (one to three of 0 .. n - 1, increasing) stands among the
+// probabilities of a file for n events: by order, and within an order lexicographically, from 0.
+std::int64_t PlaceInFile(std::int32_t n, const EventList& events);
+std::int64_t PlaceInFile(std::int32_t n, const std::int32_t* events, std::size_t order);
+
+// "1, 2 and 4": events as the user numbers them, from 1.
+std::string EventNumbers(const EventList& events);
+
+// "events 1 and 4" or "event 2".
+std::string NamedEvents(const EventList& events);
+
+// What an atom of the distribution of the events of `among` means: the events at the positions
+// of `occur` (bit k for among[k]) occur and the others among them do not.
+std::string AtomWords(const EventList& among, std::uint32_t occur);
+
+// The shortest decimal that reads back as the double nearest to `value`.
+std::string ShortDecimal(const Rational& value);
+
+// The first reason found that the values (one per intersection of up to m events, in the file's
+// order) fit no distribution, from the intersections of up to three events one by one: those of
+// up to three events fix the whole distribution of those events, and each of its atoms must be
+// a probability. Then every value beyond three events must be a probability. Empty when none of
+// them says so. Each atom is summed in doubles first, and exactly only where the doubles cannot
+// tell its sign, so that half a million pairs take a fraction of a second.
+std::string FirstLocalInconsistency(std::int32_t n, std::int32_t m,
+                                    const std::vector<Rational>& values);
+
+}  // namespace unionbound

@@ -1,0 +1,265 @@
+#include "bounds/intersection_bounds.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+#include "bounds/clock.h"
+#include "bounds/event_sums_program.h"
+#include "bounds/given_subsets.h"
+
+namespace unionbound {
+namespace {
+
+const Rational& PairValue(std::int32_t n, const std::vector<Rational>& values, std::int32_t a,
+                          std::int32_t b) {
+  const EventList pair = a < b ? EventList{a, b} : EventList{b, a};
+  return values[static_cast<std::size_t>(PlaceInFile(n, pair))];
+}
+
+const Rational& TripleValue(std::int32_t n, const std::vector<Rational>& values, EventList triple) {
+  std::sort(triple.begin(), triple.end());
+  return values[static_cast<std::size_t>(PlaceInFile(n, triple))];
+}
+
+// The pairs' nearest doubles, by event: near[a][b] for a != b.
+std::vector<std::vector<double>> PairDoubles(std::int32_t n, const std::vector<Rational>& values) {
+  const auto events = static_cast<std::size_t>(n);
+  std::vector<std::vector<double>> near(events, std::vector<double>(events, 0.0));
+  std::size_t place = events;
+  for (std::size_t a = 0; a < events; ++a) {
+    for (std::size_t b = a + 1; b < events; ++b, ++place) {
+      near[a][b] = values[place].get_d();
+      near[b][a] = near[a][b];
+    }
+  }
+  return near;
+}
+
+Rational SumOfSingles(std::int32_t n, const std::vector<Rational>& values) {
+  Rational sum;
+  for (std::int32_t i = 0; i < n; ++i) {
+    sum += values[static_cast<std::size_t>(i)];
+  }
+  return sum;
+}
+
+void Add(IntersectionBounds& bounds, const char* method, Side side, Rational value) {
+  bounds.methods.push_back({method, side, std::move(value)});
+}
+
+// The first best of each side: the largest lower bound, the smallest upper bound.
+void ChooseBest(IntersectionBounds& bounds) {
+  bool lower_seen = false;
+  bool upper_seen = false;
+  for (std::size_t k = 0; k < bounds.methods.size(); ++k) {
+    const MethodBound& method = bounds.methods[k];
+    if (method.side == Side::kLower) {
+      if (!lower_seen || method.value > bounds.methods[bounds.lower].value) {
+        bounds.lower = k;
+      }
+      lower_seen = true;
+    } else {
+      if (!upper_seen || method.value < bounds.methods[bounds.upper].value) {
+        bounds.upper = k;
+      }
+      upper_seen = true;
+    }
+  }
+}
+
+}  // namespace
+
+Rational LargestEvent(std::int32_t n, const std::vector<Rational>& values) {
+  Rational largest;
+  for (std::int32_t i = 0; i < n; ++i) {
+    largest = std::max(largest, values[static_cast<std::size_t>(i)]);
+  }
+  return largest;
+}
+
+Rational DeCaenLowerExact(const std::vector<Rational>& singles,
+                          const std::vector<Rational>& pair_sums) {
+  Rational sum;
+  for (std::size_t i = 0; i < singles.size(); ++i) {
+    if (singles[i] > 0) {
+      sum += singles[i] * singles[i] / (singles[i] + pair_sums[i]);
+    }
+  }
+  return sum;
+}
+
+Rational KuaiAlajajiTakaharaLowerExact(const std::vector<Rational>& singles,
+                                       const std::vector<Rational>& pair_sums) {
+  Rational sum;
+  for (std::size_t i = 0; i < singles.size(); ++i) {
+    if (singles[i] > 0) {
+      const Rational a = (singles[i] + pair_sums[i]) / singles[i];
+      mpz_class k;
+      mpz_fdiv_q(k.get_mpz_t(), a.get_num_mpz_t(), a.get_den_mpz_t());
+      const Rational t = a - Rational(k);
+      sum += singles[i] * (t / Rational(k + 1) + (1 - t) / Rational(k));
+    }
+  }
+  return sum;
+}
+
+Rational HunterWorsleyUpperExact(std::int32_t n, const std::vector<Rational>& values) {
+  Rational bound = SumOfSingles(n, values);
+  if (n < 2) {
+    return bound;
+  }
+  const std::vector<std::vector<double>> near = PairDoubles(n, values);
+  const auto events = static_cast<std::size_t>(n);
+  // Prim's algorithm from event 0: the heaviest pair from each event outside to the tree.
+  std::vector<bool> in_tree(events, false);
+  std::vector<double> heaviest(events, -std::numeric_limits<double>::infinity());
+  std::vector<std::int32_t> partner(events, 0);
+  in_tree[0] = true;
+  std::size_t last = 0;
+  for (std::size_t added = 1; added < events; ++added) {
+    std::size_t next = 0;
+    double best = -std::numeric_limits<double>::infinity();
+    for (std::size_t v = 0; v < events; ++v) {
+      if (in_tree[v]) {
+        continue;
+      }
+      if (near[v][last] > heaviest[v]) {
+        heaviest[v] = near[v][last];
+        partner[v] = static_cast<std::int32_t>(last);
+      }
+      if (next == 0 || heaviest[v] > best) {
+        next = v;
+        best = heaviest[v];
+      }
+    }
+    in_tree[next] = true;
+    bound -= PairValue(n, values, static_cast<std::int32_t>(next), partner[next]);
+    last = next;
+  }
+  return bound;
+}
+
+Rational HypertreeUpper(std::int32_t n, const std::vector<Rational>& values) {
+  Rational bound = SumOfSingles(n, values);
+  if (n < 2) {
+    return bound;
+  }
+  const std::vector<std::vector<double>> near = PairDoubles(n, values);
+  const auto events = static_cast<std::size_t>(n);
+  std::size_t first = 0;
+  std::size_t second = 1;
+  for (std::size_t a = 0; a < events; ++a) {
+    for (std::size_t b = a + 1; b < events; ++b) {
+      if (near[a][b] > near[first][second]) {
+        first = a;
+        second = b;
+      }
+    }
+  }
+  const auto n32 = [](std::size_t v) { return static_cast<std::int32_t>(v); };
+  bound -= PairValue(n, values, n32(first), n32(second));
+  auto triple = [&](std::size_t v, std::size_t a, std::size_t b) {
+    return TripleValue(n, values, {n32(v), n32(a), n32(b)}).get_d();
+  };
+  std::vector<bool> in_tree(events, false);
+  in_tree[first] = in_tree[second] = true;
+  // For each event outside, the edge of the tree it would gain most by joining.
+  struct Join {
+    double gain;
+    std::size_t a;
+    std::size_t b;
+  };
+  std::vector<Join> best(events);
+  auto consider = [&](std::size_t v, std::size_t a, std::size_t b, bool first_edge) {
+    const double gain = near[v][a] + near[v][b] - triple(v, a, b);
+    if (first_edge || gain > best[v].gain) {
+      best[v] = {gain, a, b};
+    }
+  };
+  for (std::size_t v = 0; v < events; ++v) {
+    if (!in_tree[v]) {
+      consider(v, first, second, true);
+    }
+  }
+  for (std::size_t added = 2; added < events; ++added) {
+    std::size_t next = events;
+    for (std::size_t v = 0; v < events; ++v) {
+      if (!in_tree[v] && (next == events || best[v].gain > best[next].gain)) {
+        next = v;
+      }
+    }
+    const Join join = best[next];
+    in_tree[next] = true;
+    bound -= PairValue(n, values, n32(next), n32(join.a));
+    bound -= PairValue(n, values, n32(next), n32(join.b));
+    bound += TripleValue(n, values, {n32(next), n32(join.a), n32(join.b)});
+    for (std::size_t v = 0; v < events; ++v) {
+      if (!in_tree[v]) {
+        consider(v, next, join.a, false);
+        consider(v, next, join.b, false);
+      }
+    }
+  }
+  return bound;
+}
+
+IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_t n, std::int32_t m,
+                                           const std::vector<Rational>& values,
+                                           const SumsInterval& sums) {
+  IntersectionBounds bounds;
+  const std::int32_t order = std::min(m, n);
+  if (std::string reason = FirstLocalInconsistency(n, order, values); !reason.empty()) {
+    bounds.reason = std::move(reason);
+    return bounds;
+  }
+  if (AtomProgramLimit(n, m).empty()) {
+    bounds.atoms = SolveAtomInterval(question, n, m, values);
+    bounds.atoms_solved = true;
+    if (!bounds.atoms.reason.empty()) {
+      bounds.reason = bounds.atoms.reason;
+      return bounds;
+    }
+    Add(bounds, "every atom", Side::kLower, bounds.atoms.lower.value);
+    Add(bounds, "every atom", Side::kUpper, bounds.atoms.upper.value);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const bool the_union = question.kind == QuestionKind::kUnion;
+  EventSums event_sums;
+  if (the_union && order >= 2) {
+    event_sums = EventSumsOf(n, m, values);
+    EventSumsInterval interval = SolveEventSums(n, event_sums);
+    if (!interval.feasible) {
+      bounds.reason = std::move(interval.reason);
+      return bounds;
+    }
+    Add(bounds, "each event's sums", Side::kLower, std::move(interval.lower));
+    Add(bounds, "each event's sums", Side::kUpper, std::move(interval.upper));
+  }
+  if (!sums.found) {
+    bounds.reason = sums.reason.empty() ? "the probabilities given fit no distribution: their "
+                                          "sums S_1 .. S_m fit none"
+                                        : sums.reason;
+    return bounds;
+  }
+  Add(bounds, "sharp from the sums", Side::kLower, sums.lower);
+  Add(bounds, "sharp from the sums", Side::kUpper, sums.upper);
+  if (the_union && order >= 1) {
+    Add(bounds, "largest event", Side::kLower, LargestEvent(n, values));
+  }
+  if (the_union && order >= 2) {
+    Add(bounds, "de Caen", Side::kLower, DeCaenLowerExact(event_sums.singles, event_sums.pairs));
+    Add(bounds, "Kuai-Alajaji-Takahara", Side::kLower,
+        KuaiAlajajiTakaharaLowerExact(event_sums.singles, event_sums.pairs));
+    Add(bounds, "Hunter-Worsley", Side::kUpper, HunterWorsleyUpperExact(n, values));
+  }
+  if (the_union && order >= 3) {
+    Add(bounds, "hypertree", Side::kUpper, HypertreeUpper(n, values));
+  }
+  ChooseBest(bounds);
+  bounds.feasible = true;
+  bounds.seconds = SecondsSince(start);
+  return bounds;
+}
+
+}  // namespace unionbound

@@ -1,0 +1,82 @@
+#pragma once
+
+// The bounds from every intersection given, for any n: every method that proves a bound from
+// the individual intersections, in exact arithmetic, and the interval that their best bounds
+// make.
+//
+//   every atom             the linear program over the 2^n atoms: the exact interval, for n up
+//                          to 20 (bounds/atom_program.h); any question
+//   each event's sums      the program over each event's own sums (bounds/event_sums_program.h)
+//   sharp from the sums    the sharp bounds from S_1 .. S_m alone; any question
+//   largest event          the largest P(A_i), below
+//   de Caen                sum of P(A_i)^2 / (P(A_i) + sum over j of P(A_i A_j)), below
+//   Kuai-Alajaji-Takahara  each event's least share from its two sums, below
+//   Hunter-Worsley         S_1 minus a maximum spanning tree of the pairs, above
+//   hypertree              S_1 minus the edges plus the triangles of a 2-tree, above (m >= 3)
+//
+// Besides the atoms and the sums, the methods bound the union only. Each side of the interval
+// is the best bound of that side, the first of the list above among equals.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bounds/atom_program.h"
+#include "bounds/question.h"
+#include "numeric/exact_number.h"
+
+namespace unionbound {
+
+struct MethodBound {
+  std::string method;
+  Side side = Side::kLower;
+  Rational value;
+};
+
+struct IntersectionBounds {
+  bool feasible = false;
+  // Why the intersections fit no distribution, naming the first offending events; empty when
+  // feasible.
+  std::string reason;
+  // Every method's bound, in the order of the list above, lower before upper for each.
+  std::vector<MethodBound> methods;
+  std::size_t lower = 0;  // the place in methods of the best lower bound
+  std::size_t upper = 0;  // and of the best upper bound
+  // The atom program's run, when it was solved (n up to 20).
+  bool atoms_solved = false;
+  AtomInterval atoms;
+  double seconds = 0.0;  // of everything but the atom program
+};
+
+// The sharp bounds from the sums alone, as solved before: each found or not, with its value.
+struct SumsInterval {
+  bool found = false;
+  Rational lower;
+  Rational upper;
+  std::string reason;  // why not found, if a plain reason shows
+};
+
+// Every bound on `question` from the values (one per intersection of up to m of n events, in the
+// file's order). The atom program runs where AtomProgramLimit allows it; it throws
+// std::logic_error where it cannot prove its optimum.
+IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_t n, std::int32_t m,
+                                           const std::vector<Rational>& values,
+                                           const SumsInterval& sums);
+
+// The classical bounds that use single intersections, exactly, from the values of a file for
+// n events and orders 1 .. m (m >= 2 for all but the largest event, m >= 3 for the hypertree).
+Rational LargestEvent(std::int32_t n, const std::vector<Rational>& values);
+Rational DeCaenLowerExact(const std::vector<Rational>& singles,
+                          const std::vector<Rational>& pair_sums);
+Rational KuaiAlajajiTakaharaLowerExact(const std::vector<Rational>& singles,
+                                       const std::vector<Rational>& pair_sums);
+// The tree is chosen in doubles (Prim's algorithm on the pairs' nearest values); any spanning
+// tree gives a bound, and it is summed exactly.
+Rational HunterWorsleyUpperExact(std::int32_t n, const std::vector<Rational>& values);
+// A 2-tree grown greedily from the heaviest pair, each event joining the edge that gains most,
+// P(A_v A_a) + P(A_v A_b) - P(A_v A_a A_b); for any 2-tree T, S_1 minus the pairs of its edges
+// plus the triples of its triangles bounds the union from above, since the events that occur
+// span a part of T whose every piece counts 1 (vertices - edges + triangles). O(n^2).
+Rational HypertreeUpper(std::int32_t n, const std::vector<Rational>& values);
+
+}  // namespace unionbound

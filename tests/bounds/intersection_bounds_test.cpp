@@ -1,0 +1,327 @@
+// Every bound from the individual intersections, on random systems of events over a small
+// sample space and on known cases: each method bounds the true union, the interval lies inside
+// the sums' sharp interval and inside every method's bounds, and where the atom program runs its
+// exact interval lies inside all of them.
+#include "bounds/intersection_bounds.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "bounds/solve_question.h"
+#include "moments/binomial.h"
+
+namespace unionbound {
+namespace {
+
+// Outcomes of a sample space: which events hold each (bit i for event i) and its weight.
+struct Outcome {
+  std::uint64_t events;
+  std::int64_t weight;
+};
+
+struct System {
+  std::int32_t n = 0;
+  std::vector<Outcome> outcomes;
+  std::int64_t total = 0;
+
+  Rational Union() const {
+    std::int64_t any = 0;
+    for (const Outcome& o : outcomes) {
+      any += o.events != 0 ? o.weight : 0;
+    }
+    Rational fraction(any, total);
+    fraction.canonicalize();
+    return fraction;
+  }
+
+  // The intersections of orders 1 .. m in the file's order.
+  std::vector<Rational> Values(std::int32_t m) const {
+    std::vector<Rational> values;
+    for (std::int32_t k = 1; k <= std::min(m, n); ++k) {
+      std::vector<std::int32_t> chosen(static_cast<std::size_t>(k));
+      for (std::int32_t i = 0; i < k; ++i) {
+        chosen[static_cast<std::size_t>(i)] = i;
+      }
+      for (;;) {
+        std::uint64_t subset = 0;
+        for (const std::int32_t e : chosen) {
+          subset |= std::uint64_t{1} << e;
+        }
+        std::int64_t sum = 0;
+        for (const Outcome& o : outcomes) {
+          sum += (o.events & subset) == subset ? o.weight : 0;
+        }
+        values.emplace_back(sum, total);
+        values.back().canonicalize();
+        std::int32_t i = k - 1;
+        while (i >= 0 && chosen[static_cast<std::size_t>(i)] == n - k + i) {
+          --i;
+        }
+        if (i < 0) {
+          break;
+        }
+        ++chosen[static_cast<std::size_t>(i)];
+        for (std::int32_t j = i + 1; j < k; ++j) {
+          chosen[static_cast<std::size_t>(j)] = chosen[static_cast<std::size_t>(j - 1)] + 1;
+        }
+      }
+    }
+    return values;
+  }
+};
+
+// `size` outcomes of random weights; each event holds each outcome with probability 1/den.
+System RandomSystem(std::int32_t n, std::int32_t size, std::uint32_t den, unsigned seed) {
+  std::mt19937_64 random(seed);
+  System system;
+  system.n = n;
+  for (std::int32_t k = 0; k < size; ++k) {
+    Outcome outcome{0, 1 + static_cast<std::int64_t>(random() % 7)};
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (random() % den == 0) {
+        outcome.events |= std::uint64_t{1} << i;
+      }
+    }
+    system.outcomes.push_back(outcome);
+    system.total += outcome.weight;
+  }
+  return system;
+}
+
+SumsInterval SharpFromSums(const Question& question, std::int32_t n,
+                           const std::vector<Rational>& values, std::int32_t m) {
+  SequenceOf<Rational> S = {Rational(1)};
+  std::size_t place = 0;
+  for (std::int32_t k = 1; k <= m; ++k) {
+    Rational sum;
+    for (std::int64_t i = 0; i < (k <= n ? BinomialCount(n, k) : 0); ++i, ++place) {
+      sum += values[place];
+    }
+    S.push_back(sum);
+  }
+  const QuestionBounds sharp = SolveQuestion(question, n, S);
+  return {sharp.lower.found && sharp.upper.found, sharp.lower.value, sharp.upper.value, ""};
+}
+
+IntersectionBounds Solve(const System& system, std::int32_t m, const Question& question = kUnion) {
+  const std::vector<Rational> values = system.Values(m);
+  return SolveIntersectionBounds(question, system.n, m, values,
+                                 SharpFromSums(question, system.n, values, m));
+}
+
+const MethodBound* Find(const IntersectionBounds& bounds, const char* method, Side side) {
+  for (const MethodBound& bound : bounds.methods) {
+    if (bound.method == method && bound.side == side) {
+      return &bound;
+    }
+  }
+  return nullptr;
+}
+
+struct RandomCase {
+  std::int32_t n;
+  std::int32_t m;
+  std::int32_t outcomes;
+  std::uint32_t den;
+  unsigned seed;
+};
+
+class RandomSystems : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(RandomSystems, EveryMethodBoundsTheUnionAndTheIntervalIsTheirBest) {
+  const RandomCase c = GetParam();
+  const System system = RandomSystem(c.n, c.outcomes, c.den, c.seed);
+  const Rational truth = system.Union();
+  const IntersectionBounds bounds = Solve(system, c.m);
+  ASSERT_TRUE(bounds.feasible) << bounds.reason;
+  const MethodBound& lower = bounds.methods[bounds.lower];
+  const MethodBound& upper = bounds.methods[bounds.upper];
+  EXPECT_EQ(lower.side, Side::kLower);
+  EXPECT_EQ(upper.side, Side::kUpper);
+  for (const MethodBound& method : bounds.methods) {
+    if (method.side == Side::kLower) {
+      EXPECT_LE(method.value, truth) << method.method;
+      EXPECT_LE(method.value, lower.value) << method.method;
+    } else {
+      EXPECT_GE(method.value, truth) << method.method;
+      EXPECT_GE(method.value, upper.value) << method.method;
+    }
+  }
+  // The program over each event's sums is never looser than the sums' sharp bounds.
+  const MethodBound* events_lower = Find(bounds, "each event's sums", Side::kLower);
+  const MethodBound* sums_lower = Find(bounds, "sharp from the sums", Side::kLower);
+  const MethodBound* events_upper = Find(bounds, "each event's sums", Side::kUpper);
+  const MethodBound* sums_upper = Find(bounds, "sharp from the sums", Side::kUpper);
+  ASSERT_TRUE(sums_lower && sums_upper);
+  // With the events alone (m = 1) they have no sums of their own beyond P(A_i).
+  ASSERT_EQ(events_lower != nullptr && events_upper != nullptr, c.m >= 2);
+  if (c.m >= 2 && c.m <= 3) {
+    EXPECT_GE(events_lower->value, sums_lower->value);
+    EXPECT_LE(events_upper->value, sums_upper->value);
+  }
+  EXPECT_EQ(bounds.atoms_solved, c.n <= kMostAtomEvents);
+  if (bounds.atoms_solved) {
+    EXPECT_EQ(lower.method, "every atom");
+    EXPECT_EQ(upper.method, "every atom");
+  }
+  EXPECT_EQ(Find(bounds, "hypertree", Side::kUpper) != nullptr, c.m >= 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, RandomSystems,
+                         ::testing::Values(RandomCase{4, 2, 12, 3, 1}, RandomCase{6, 2, 20, 4, 2},
+                                           RandomCase{6, 3, 20, 3, 3}, RandomCase{8, 2, 40, 4, 4},
+                                           RandomCase{8, 3, 40, 4, 5}, RandomCase{7, 4, 30, 3, 6},
+                                           RandomCase{24, 2, 40, 4, 7}, RandomCase{30, 2, 40, 8, 8},
+                                           RandomCase{30, 3, 40, 6, 9},
+                                           RandomCase{40, 3, 60, 10, 10},
+                                           RandomCase{25, 1, 30, 4, 11},
+                                           RandomCase{26, 4, 30, 6, 12}));
+
+// Known systems, where some method is exact: disjoint events (each event's sums and de Caen),
+// nested events (the largest event and Hunter-Worsley), every order given (the atoms).
+struct KnownCase {
+  const char* name;
+  std::int32_t n;
+  std::int32_t m;
+  std::vector<Outcome> outcomes;
+  const char* lower_method;
+  const char* upper_method;
+};
+
+void PrintTo(const KnownCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class KnownSystems : public ::testing::TestWithParam<KnownCase> {};
+
+TEST_P(KnownSystems, TheIntervalIsTheUnion) {
+  const KnownCase& c = GetParam();
+  System system;
+  system.n = c.n;
+  system.outcomes = c.outcomes;
+  for (const Outcome& o : c.outcomes) {
+    system.total += o.weight;
+  }
+  const IntersectionBounds bounds = Solve(system, c.m);
+  ASSERT_TRUE(bounds.feasible) << bounds.reason;
+  EXPECT_EQ(bounds.methods[bounds.lower].value, system.Union());
+  EXPECT_EQ(bounds.methods[bounds.upper].value, system.Union());
+  EXPECT_EQ(bounds.methods[bounds.lower].method, c.lower_method);
+  EXPECT_EQ(bounds.methods[bounds.upper].method, c.upper_method);
+}
+
+std::vector<Outcome> Disjoint(std::int32_t n) {
+  std::vector<Outcome> outcomes = {{0, 10}};
+  for (std::int32_t i = 0; i < n; ++i) {
+    outcomes.push_back({std::uint64_t{1} << i, 1});
+  }
+  return outcomes;
+}
+
+// A_1 inside A_2 inside ... inside A_n.
+std::vector<Outcome> Nested(std::int32_t n) {
+  std::vector<Outcome> outcomes = {{0, 3}};
+  for (std::int32_t i = 0; i < n; ++i) {
+    outcomes.push_back({~((std::uint64_t{1} << i) - 1) & ((std::uint64_t{1} << n) - 1), 1});
+  }
+  return outcomes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KnownSystems,
+    ::testing::Values(
+        KnownCase{"DisjointSmall", 5, 2, Disjoint(5), "every atom", "every atom"},
+        KnownCase{"DisjointLarge", 30, 2, Disjoint(30), "each event's sums", "each event's sums"},
+        KnownCase{"NestedLarge", 25, 2, Nested(25), "largest event", "Hunter-Worsley"},
+        KnownCase{"NestedTriplesLarge", 25, 3, Nested(25), "largest event", "Hunter-Worsley"},
+        KnownCase{"EveryOrder",
+                  4,
+                  4,
+                  {{0, 1}, {0b0011, 2}, {0b1100, 1}, {0b0110, 3}},
+                  "every atom",
+                  "every atom"},
+        KnownCase{"Independent",
+                  3,
+                  3,
+                  {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}},
+                  "every atom",
+                  "every atom"}),
+    [](const ::testing::TestParamInfo<KnownCase>& info) { return info.param.name; });
+
+TEST(IntersectionBounds, OtherQuestionsTakeTheAtomsAndTheSumsOnly) {
+  const System system = RandomSystem(6, 20, 3, 21);
+  const Question at_least_two{QuestionKind::kAtLeast, 2};
+  const IntersectionBounds small = Solve(system, 2, at_least_two);
+  ASSERT_TRUE(small.feasible);
+  ASSERT_EQ(small.methods.size(), 4U);
+  EXPECT_EQ(small.methods[0].method, "every atom");
+  EXPECT_EQ(small.methods[2].method, "sharp from the sums");
+  const IntersectionBounds large = Solve(RandomSystem(24, 30, 5, 22), 2, at_least_two);
+  ASSERT_TRUE(large.feasible);
+  ASSERT_EQ(large.methods.size(), 2U);
+  EXPECT_EQ(large.methods[large.lower].method, "sharp from the sums");
+}
+
+struct Infeasible {
+  const char* name;
+  std::int32_t n;
+  std::int32_t m;
+  const char* pair;                  // every pair's value; each event's is 1/2
+  std::vector<const char*> changed;  // then "place=value"
+  const char* reason;
+};
+
+void PrintTo(const Infeasible& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class InfeasibleData : public ::testing::TestWithParam<Infeasible> {};
+
+TEST_P(InfeasibleData, NoBoundAndTheFirstReason) {
+  const Infeasible& c = GetParam();
+  std::vector<Rational> values(static_cast<std::size_t>(c.n), Rational(1, 2));
+  values.resize(static_cast<std::size_t>(ProbabilityCount(c.n, c.m)), Rational(c.pair));
+  for (const std::string change : c.changed) {
+    const std::size_t equals = change.find('=');
+    values[std::stoul(change.substr(0, equals))] = Rational(change.substr(equals + 1));
+  }
+  const IntersectionBounds bounds =
+      SolveIntersectionBounds(kUnion, c.n, c.m, values, SharpFromSums(kUnion, c.n, values, c.m));
+  EXPECT_FALSE(bounds.feasible);
+  EXPECT_TRUE(bounds.methods.empty());
+  EXPECT_EQ(bounds.reason, c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InfeasibleData,
+    ::testing::Values(
+        Infeasible{"PairAboveItsEvent",
+                   30,
+                   2,
+                   "1/4",
+                   {"58=3/5"},
+                   "the probabilities given for events 1 and 30 fit no distribution: the "
+                   "probability that event 30 occurs and event 1 does not would be -0.1"},
+        // Thirty events of 1/2 that pairwise never meet: each pair fits, but each event's
+        // sums say it occurs alone, and thirty halves add up to 15.
+        Infeasible{"DisjointHalves",
+                   30,
+                   2,
+                   "0",
+                   {},
+                   "the probabilities given fit no distribution: each event's own sums need a "
+                   "union of at least 15, above 1"},
+        // Three such events: caught by the atoms, which see all three.
+        Infeasible{"DisjointHalvesSmall",
+                   3,
+                   2,
+                   "0",
+                   {},
+                   "the probabilities given fit no distribution of the 3 events, though those "
+                   "of any 2 of them do"}),
+    [](const ::testing::TestParamInfo<Infeasible>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace unionbound

@@ -1,17 +1,22 @@
 // The bounds from every intersection beside the sums' sharp bounds, on the same random system of
 // n events over a sample space of 40 equally weighted points (each event holds each point with
-// probability 1/4): each iteration solves both sides of the union. UNIONBOUND_BENCH_SMALL=1 runs
-// n = 6 only, so that the benchmark keeps building and running with the tests.
+// probability 1/4): each iteration solves both sides of the union. Then the same from a file of
+// many events, as the library reads it, with and without the bounds from every intersection.
+// UNIONBOUND_BENCH_SMALL=1 runs n = 6 and a file of 60 events only, so that the benchmark keeps
+// building and running with the tests.
 #include <benchmark/benchmark.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <vector>
 
 #include "bounds/atom_program.h"
 #include "bounds/moment_program.h"
+#include "unionbound/unionbound.h"
 
 namespace unionbound {
 namespace {
@@ -78,6 +83,65 @@ void SumsOnly(benchmark::State& state) {
   state.counters["upper"] = high.value.get_d();
 }
 
+// A file of n events over 2n equally weighted points, each event holding each point with
+// probability 1/n (about two points, so that most pairs never meet and the union is about
+// 0.63): the pairs written exactly, in multiples of 1 / (2n).
+std::filesystem::path SparseFile(std::int32_t n) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("unionbound-atom-bench-" + std::to_string(n) + ".txt");
+  std::mt19937 random(20261211);
+  const auto points = static_cast<std::size_t>(2 * n);
+  std::bernoulli_distribution holds(1.0 / n);
+  std::vector<std::vector<bool>> events(static_cast<std::size_t>(n),
+                                        std::vector<bool>(points, false));
+  for (auto& event : events) {
+    for (std::size_t p = 0; p < points; ++p) {
+      event[p] = holds(random);
+    }
+  }
+  std::ofstream out(path);
+  const auto write = [&](std::size_t count) {
+    const mpq_class value(static_cast<long>(count), static_cast<long>(points));
+    out << value.get_d() << (count == 0 ? " " : "\n");
+  };
+  for (const auto& event : events) {
+    write(static_cast<std::size_t>(std::count(event.begin(), event.end(), true)));
+  }
+  for (std::size_t a = 0; a < events.size(); ++a) {
+    for (std::size_t b = a + 1; b < events.size(); ++b) {
+      std::size_t both = 0;
+      for (std::size_t p = 0; p < points; ++p) {
+        both += events[a][p] && events[b][p] ? 1 : 0;
+      }
+      write(both);
+    }
+  }
+  return path;
+}
+
+// Both sharp bounds from a file of n events and orders 1, 2, as the library reads it; with
+// range(1) = 1, the bounds from every intersection too.
+void FromFile(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(Small() ? 60 : state.range(0));
+  const std::filesystem::path path = SparseFile(n);
+  Options options;
+  options.individual = state.range(1) == 1;
+  Bounds bounds;
+  for (auto _ : state) {
+    bounds = SharpBoundsFromFile(path.string(), n, 2, options);
+    // Not the double itself: this library's DoNotOptimize may hand a double back through an
+    // integer register and spoil it.
+    benchmark::DoNotOptimize(bounds.lower.fraction.data());
+  }
+  std::filesystem::remove(path);
+  state.counters["lower"] = bounds.lower.value;
+  state.counters["upper"] = bounds.upper.value;
+  if (options.individual) {
+    state.counters["individual_lower"] = bounds.individual.lower.value;
+    state.counters["individual_upper"] = bounds.individual.upper.value;
+  }
+}
+
 void Sizes(benchmark::internal::Benchmark* bench) {
   bench->Unit(benchmark::kMillisecond);
   for (const auto& [n, m] :
@@ -91,6 +155,7 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(SumsOnly)->Apply(Sizes);
 BENCHMARK(EveryIntersection)->Apply(Sizes)->Iterations(1);
+BENCHMARK(FromFile)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace unionbound

@@ -451,8 +451,9 @@ int BatchMain(int argc, const char* const* argv) {
   auto* individual =
       app.add_flag("--individual", options.individual,
                    "the bounds from every intersection given, not only from their sums: over "
-                   "every distribution on the 2^n atoms with the file's intersections (n up to "
-                   "20); exact, and never wider than the sharp ones");
+                   "every distribution on the 2^n atoms with the file's intersections, exact for "
+                   "n up to 20, the best of the methods of polynomial time above; never wider "
+                   "than the sharp ones");
   individual->needs(prob);
   auto* at_least = app.add_option("--at-least", options.at_least,
                                   "bound P(at least R of the n events occur) instead, 1 <= R <= n")

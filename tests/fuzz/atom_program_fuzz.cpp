@@ -6,7 +6,8 @@
 // byte names. When the data fit a distribution, both bounds must be optimal, hold the true
 // probability, lie inside the sums' sharp interval, and come with a distribution that gives
 // every intersection its value; whatever the data, an optimum must come with such a
-// distribution.
+// distribution. Every other method's bound (each event's sums, the classical ones) must lie
+// outside the exact interval or on it, and find the data infeasible exactly when it does.
 #include <gmpxx.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "bounds/atom_program.h"
+#include "bounds/intersection_bounds.h"
 #include "bounds/moment_program.h"
 #include "tests/fuzz/fuzz_bytes.h"
 
@@ -116,7 +118,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     value += change;
   }
 
+  unionbound::SequenceOf<Rational> S(static_cast<std::size_t>(std::min(m, n)) + 1);
+  S[0] = 1;
+  for (std::size_t i = 0; i < subsets.size(); ++i) {
+    S[static_cast<std::size_t>(std::popcount(subsets[i]))] += values[i];
+  }
+  const auto low = unionbound::SolveMomentProgram(Goal::kMinimum, question, n, S);
+  const auto high = unionbound::SolveMomentProgram(Goal::kMaximum, question, n, S);
+  unionbound::SumsInterval sums;
+  sums.found = low.status == ProgramStatus::kOptimal && high.status == ProgramStatus::kOptimal;
+  sums.lower = low.value;
+  sums.upper = high.value;
+
   const unionbound::AtomInterval interval = unionbound::SolveAtomInterval(question, n, m, values);
+  // Every method beside the atoms: none may claim a bound the exact interval does not allow.
+  const unionbound::IntersectionBounds all =
+      unionbound::SolveIntersectionBounds(question, n, m, values, sums);
+  Require(all.feasible == interval.reason.empty());
   if (!interval.reason.empty()) {
     // Data that a distribution made always fit one.
     Require(spoil);
@@ -127,16 +145,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireAttains(interval.lower, question, subsets, values);
   RequireAttains(interval.upper, question, subsets, values);
   Require(interval.lower.value <= interval.upper.value);
+  for (const unionbound::MethodBound& method : all.methods) {
+    Require(method.side == unionbound::Side::kLower ? method.value <= interval.lower.value
+                                                    : method.value >= interval.upper.value);
+  }
+  Require(all.methods[all.lower].value == interval.lower.value);
+  Require(all.methods[all.upper].value == interval.upper.value);
 
   // The sums' sharp interval holds it.
-  unionbound::SequenceOf<Rational> S(static_cast<std::size_t>(std::min(m, n)) + 1);
-  S[0] = 1;
-  for (std::size_t i = 0; i < subsets.size(); ++i) {
-    S[static_cast<std::size_t>(std::popcount(subsets[i]))] += values[i];
-  }
-  const auto low = unionbound::SolveMomentProgram(Goal::kMinimum, question, n, S);
-  const auto high = unionbound::SolveMomentProgram(Goal::kMaximum, question, n, S);
-  Require(low.status == ProgramStatus::kOptimal && high.status == ProgramStatus::kOptimal);
+  Require(sums.found);
   Require(low.value <= interval.lower.value && interval.upper.value <= high.value);
   if (!spoil) {
     std::int64_t counted = 0;

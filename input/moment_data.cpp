@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include "input/exact_decimal.h"
 #include "input/input_limits.h"
 #include "input/read_messages.h"
@@ -22,6 +24,13 @@ Rational ExactValueOf(const Token& token, std::string_view text) {
   }
   // The reader has summed this very text exactly, so it has a value.
   return ExactDecimal(text).value_or(Rational(0));
+}
+
+// Whether `path` names a regular file (after links), which can be read twice; a missing file
+// counts as one, so that the reader says it is missing.
+bool IsRegularFile(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode);
 }
 
 // The first `count` numbers of a file that the reader has read and summed exactly, each exactly,
@@ -106,6 +115,12 @@ MomentData MomentsOfFile(const std::string& path, std::int32_t n, std::int32_t m
   if (!data.refusal.empty()) {
     return data;
   }
+  if (how.keep_values && !IsRegularFile(path)) {
+    // Opening a named pipe again would wait for a writer that never comes.
+    data.refusal =
+        "\"" + path + "\" is not a regular file: the bounds from every intersection read it twice";
+    return data;
+  }
   ReadPlan plan = MomentBlocks(n, m);
   const std::vector<std::int64_t> order_sizes = plan.sizes;
   plan.progress = how.progress;
@@ -140,8 +155,8 @@ MomentData MomentsOfFile(const std::string& path, std::int32_t n, std::int32_t m
     data.values = ExactValuesOfFile(path, needed);
     if (!SameAsFirstRead(data.values, read, order_sizes, needed)) {
       data.refusal = "\"" + path +
-                     "\" did not give the same numbers when read again for every intersection "
-                     "(a pipe is read once, and the file must not change while it is read)";
+                     "\" did not give the same numbers when read again for every intersection: "
+                     "it must not change while it is read";
       data.values.clear();
       return data;
     }

@@ -144,29 +144,17 @@ std::vector<std::uint32_t> SubsetsInFileOrder(std::int32_t n, std::int32_t m) {
   std::vector<std::uint32_t> subsets;
   const std::int32_t order = std::min(m, n);
   for (std::int32_t k = 1; k <= order; ++k) {
-    // The combinations of k of 0 .. n - 1 in lexicographic order.
-    std::vector<std::int32_t> chosen(static_cast<std::size_t>(k));
+    EventList chosen(static_cast<std::size_t>(k));
     for (std::int32_t i = 0; i < k; ++i) {
       chosen[static_cast<std::size_t>(i)] = i;
     }
-    for (;;) {
+    do {
       std::uint32_t mask = 0;
       for (const std::int32_t event : chosen) {
         mask |= std::uint32_t{1} << event;
       }
       subsets.push_back(mask);
-      std::int32_t i = k - 1;
-      while (i >= 0 && chosen[static_cast<std::size_t>(i)] == n - k + i) {
-        --i;
-      }
-      if (i < 0) {
-        break;
-      }
-      ++chosen[static_cast<std::size_t>(i)];
-      for (std::int32_t j = i + 1; j < k; ++j) {
-        chosen[static_cast<std::size_t>(j)] = chosen[static_cast<std::size_t>(j - 1)] + 1;
-      }
-    }
+    } while (NextCombination(chosen, n));
   }
   return subsets;
 }

@@ -161,6 +161,22 @@ std::int64_t PlaceInFile(std::int32_t n, const std::int32_t* events, std::size_t
   return place;
 }
 
+bool NextCombination(EventList& events, std::int32_t n) {
+  const auto order = static_cast<std::int32_t>(events.size());
+  std::int32_t k = order - 1;
+  while (k >= 0 && events[static_cast<std::size_t>(k)] == n - order + k) {
+    --k;
+  }
+  if (k < 0) {
+    return false;
+  }
+  ++events[static_cast<std::size_t>(k)];
+  for (std::int32_t j = k + 1; j < order; ++j) {
+    events[static_cast<std::size_t>(j)] = events[static_cast<std::size_t>(j - 1)] + 1;
+  }
+  return true;
+}
+
 std::string EventNumbers(const EventList& events) {
   std::string words;
   for (std::size_t k = 0; k < events.size(); ++k) {
@@ -214,16 +230,8 @@ std::string FirstLocalInconsistency(std::int32_t n, std::int32_t m,
       if (std::string reason = check.Check(among); !reason.empty()) {
         return reason;
       }
-      std::int32_t k = order - 1;
-      while (k >= 0 && among[static_cast<std::size_t>(k)] == n - order + k) {
-        --k;
-      }
-      if (k < 0) {
+      if (!NextCombination(among, n)) {
         break;
-      }
-      ++among[static_cast<std::size_t>(k)];
-      for (std::int32_t j = k + 1; j < order; ++j) {
-        among[static_cast<std::size_t>(j)] = among[static_cast<std::size_t>(j - 1)] + 1;
       }
     }
   }

@@ -20,6 +20,10 @@ using EventList = std::vector<std::int32_t>;
 std::int64_t PlaceInFile(std::int32_t n, const EventList& events);
 std::int64_t PlaceInFile(std::int32_t n, const std::int32_t* events, std::size_t order);
 
+// The next combination of as many of 0 .. n - 1 as `events` holds, in lexicographic order (the
+// file's order within one order of intersections); false, leaving it as it was, after the last.
+bool NextCombination(EventList& events, std::int32_t n);
+
 // "1, 2 and 4": events as the user numbers them, from 1.
 std::string EventNumbers(const EventList& events);
 

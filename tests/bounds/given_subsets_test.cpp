@@ -12,27 +12,17 @@
 namespace unionbound {
 namespace {
 
-// The combinations of `order` of 0 .. n - 1 in the file's order, by the obvious walk.
+// The combinations of `order` of 0 .. n - 1 in the file's order.
 std::vector<EventList> CombinationsInOrder(std::int32_t n, std::int32_t order) {
   std::vector<EventList> all;
   EventList chosen(static_cast<std::size_t>(order));
   for (std::int32_t k = 0; k < order; ++k) {
     chosen[static_cast<std::size_t>(k)] = k;
   }
-  for (;;) {
+  do {
     all.push_back(chosen);
-    std::int32_t k = order - 1;
-    while (k >= 0 && chosen[static_cast<std::size_t>(k)] == n - order + k) {
-      --k;
-    }
-    if (k < 0) {
-      return all;
-    }
-    ++chosen[static_cast<std::size_t>(k)];
-    for (std::int32_t j = k + 1; j < order; ++j) {
-      chosen[static_cast<std::size_t>(j)] = chosen[static_cast<std::size_t>(j - 1)] + 1;
-    }
-  }
+  } while (NextCombination(chosen, n));
+  return all;
 }
 
 TEST(GivenSubsets, PlaceInFileCountsEveryOrderBefore) {

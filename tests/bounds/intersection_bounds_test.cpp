@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bounds/given_subsets.h"
 #include "bounds/solve_question.h"
 #include "moments/binomial.h"
 
@@ -40,11 +41,11 @@ struct System {
   std::vector<Rational> Values(std::int32_t m) const {
     std::vector<Rational> values;
     for (std::int32_t k = 1; k <= std::min(m, n); ++k) {
-      std::vector<std::int32_t> chosen(static_cast<std::size_t>(k));
+      EventList chosen(static_cast<std::size_t>(k));
       for (std::int32_t i = 0; i < k; ++i) {
         chosen[static_cast<std::size_t>(i)] = i;
       }
-      for (;;) {
+      do {
         std::uint64_t subset = 0;
         for (const std::int32_t e : chosen) {
           subset |= std::uint64_t{1} << e;
@@ -55,18 +56,7 @@ struct System {
         }
         values.emplace_back(sum, total);
         values.back().canonicalize();
-        std::int32_t i = k - 1;
-        while (i >= 0 && chosen[static_cast<std::size_t>(i)] == n - k + i) {
-          --i;
-        }
-        if (i < 0) {
-          break;
-        }
-        ++chosen[static_cast<std::size_t>(i)];
-        for (std::int32_t j = i + 1; j < k; ++j) {
-          chosen[static_cast<std::size_t>(j)] = chosen[static_cast<std::size_t>(j - 1)] + 1;
-        }
-      }
+      } while (NextCombination(chosen, n));
     }
     return values;
   }

@@ -4,7 +4,9 @@
 // with its exact check. The moments are those of n independent events of probability p,
 // S_i = C(n, i) p^i, whose optimal bases lie about n p subscripts up, so that the walks go that
 // far out; p = 1/2 with m = 1 is a prob.txt of `0.5 0.5`. The sizes the users ran, up to two
-// billion events, are timed with jumps only: single steps took 5 s to 200 s there.
+// billion events, are timed with jumps only: single steps took 5 s to 200 s there. Last, the
+// exact bounds as the batch program finds them, from the start bases (jumps) beside a walk that
+// sets out near the optimum once the first has made its first moves.
 // UNIONBOUND_BENCH_SMALL=1 divides n by 100.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 
 #include "apps/unionbound/bound_stage.h"
 #include "bench/silenced.h"
+#include "bounds/exact_check.h"
 #include "bounds/sharp_bounds.h"
 #include "bounds/solve_question.h"
 #include "numeric/exact_number.h"
@@ -121,6 +124,35 @@ void BatchStage(benchmark::State& state, Case c, WalkStride stride) {
   state.counters["basis_changes"] = static_cast<double>(changes);
 }
 
+// Both exact bounds as the batch program finds them; `moves_before_near_start` -1 keeps the
+// walks from the start bases to their ends.
+void ExactBounds(benchmark::State& state, Case c, std::int64_t moves_before_near_start) {
+  const UnionProgramOf<Rational> program =
+      UnionProgram<Rational>(Events(c.n), IndependentEvents(Events(c.n), c.m, Probability(c)));
+  std::int64_t changes = 0;
+  int near = 0;
+  for (auto _ : state) {
+    const BoundWalkOf<Rational> lower = ExactSharpBound(
+        Side::kLower, program, nullptr, WalkStride::kJumps, moves_before_near_start);
+    const BoundWalkOf<Rational> upper = ExactSharpBound(
+        Side::kUpper, program, nullptr, WalkStride::kJumps, moves_before_near_start);
+    changes = lower.basis_changes + upper.basis_changes;
+    near = lower.started_near_optimum + upper.started_near_optimum;
+    benchmark::DoNotOptimize(lower.result.basis);
+    benchmark::DoNotOptimize(upper.result.basis);
+  }
+  state.counters["basis_changes"] = static_cast<double>(changes);
+  state.counters["set_out_near"] = near;
+}
+
+std::string NearName(const Case& c, bool near) {
+  std::ostringstream name;
+  name << "Exact/n=" << Events(c.n) << ",m=" << c.m
+       << ",p=" << static_cast<double>(c.p_thousandths) / 1000.0 << "/"
+       << (near ? "near-start" : "from-start");
+  return name.str();
+}
+
 bool Register() {
   constexpr WalkStride kBoth[] = {WalkStride::kOneStep, WalkStride::kJumps};
   // Sizes the single steps take in seconds at most.
@@ -169,6 +201,20 @@ bool Register() {
   benchmark::RegisterBenchmark(
       Name("Walks", "exact", Case{100'000'000, 6, 300}, WalkStride::kJumps).c_str(),
       BothWalks<Rational>, Case{100'000'000, 6, 300}, WalkStride::kJumps)
+      ->Unit(benchmark::kMillisecond);
+  // Where the blocks of the basis move by turns, the jumps cross few changes at a time; at the
+  // largest n with twenty orders the walks from the start took 21 s, and only the near start is
+  // timed.
+  for (const Case& c : {Case{1'000'000, 6, 300}, Case{10'000'000, 20, 300}}) {
+    for (const bool near : {false, true}) {
+      benchmark::RegisterBenchmark(NearName(c, near).c_str(), ExactBounds, c,
+                                   near ? kMovesBeforeNearStart : -1)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  const Case largest{2'147'483'647, 20, 300};
+  benchmark::RegisterBenchmark(NearName(largest, true).c_str(), ExactBounds, largest,
+                               kMovesBeforeNearStart)
       ->Unit(benchmark::kMillisecond);
   return true;
 }

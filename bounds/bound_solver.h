@@ -64,6 +64,12 @@ struct BoundWalkOf {
   LinSolveStatus solve;
   // Why the inputs were refused (end kRefused); empty otherwise.
   std::string problem;
+  // The walk stopped after the moves it was allowed, short of its end: `last_basis` is where
+  // it stood, and nothing else is decided.
+  bool stopped = false;
+  // The walk set out from a basis computed near the optimum, not from the side's start basis
+  // (see ExactSharpBound): `basis_changes` counts the changes from there.
+  bool started_near_optimum = false;
 };
 
 // The line MinimumBound and MaximumBound write on standard error for a walk refused for
@@ -754,11 +760,12 @@ FirstRepeat LocateFirstRepeat(const MakeWalker& make_walker, std::int64_t cycle)
 // The walk over the bases of one variant on any columns (see ListedColumns). It prints
 // nothing: a walk refused for its inputs ends kRefused with the reason in `problem`. On the
 // union's columns, with the walk's own numerators, it jumps across runs of equal basis changes
-// unless `stride` asks for single steps; elsewhere it takes single steps.
+// unless `stride` asks for single steps; elsewhere it takes single steps. With `max_moves`
+// >= 0 it stops after that many moves (see BoundWalkOf::moves) if it has not ended by then.
 template <class Number, class Columns>
 BoundWalkOf<Number> WalkOver(Goal goal, const Columns& columns, const SequenceOf<Number>& mu,
                              NumeratorOf<Number> numerator, const IndexVector* start,
-                             WalkStride stride = WalkStride::kJumps) {
+                             WalkStride stride = WalkStride::kJumps, std::int64_t max_moves = -1) {
   BoundWalkOf<Number> walk;
   walk.problem = bound_walk_detail::InputProblem(columns, mu);
   if (!walk.problem.empty()) {
@@ -776,6 +783,11 @@ BoundWalkOf<Number> WalkOver(Goal goal, const Columns& columns, const SequenceOf
   bound_walk_detail::Walker<Number, Columns> walker(step, mu, jumps, first);
   bound_walk_detail::RepeatWatch watch(first);
   for (std::int64_t changes = walker.Ahead(); changes > 0; changes = walker.Ahead()) {
+    if (walk.moves == max_moves) {
+      walk.last_basis = walker.basis();
+      walk.stopped = true;
+      return walk;
+    }
     walker.Move(changes);
     walk.basis_changes += changes;
     ++walk.moves;

@@ -30,6 +30,7 @@ ExactBound ExactBoundOf(Side side, const Question& question, std::int32_t n,
   bound.solution = walk.result.solution;
   bound.status = WalkEndName(walk.end);
   bound.basis_changes = walk.basis_changes;
+  bound.started_near_optimum = walk.started_near_optimum;
   return bound;
 }
 

@@ -20,6 +20,8 @@ struct ExactBound {
   SequenceOf<Rational> solution;  // the extreme distribution at each basis entry
   std::string status;             // "optimal", "infeasible" (or how a walk ended otherwise)
   std::int64_t basis_changes = 0;
+  // The walk set out from a basis near the optimum; basis_changes counts the changes from there.
+  bool started_near_optimum = false;
   double seconds = 0.0;  // left to the caller, who times the call
 };
 

@@ -1,6 +1,9 @@
 #include "bounds/exact_check.h"
 
+#include <algorithm>
+
 #include "bounds/moment_program.h"
+#include "bounds/near_optimum.h"
 
 namespace unionbound {
 namespace {
@@ -41,10 +44,45 @@ BoundWalkOf<Rational> FeasibleOrNone(BoundWalkOf<Rational> walk) {
   return walk;
 }
 
+bool AllPositive(const SequenceOf<Rational>& values) {
+  return std::all_of(values.begin(), values.end(), [](const Rational& x) { return sgn(x) > 0; });
+}
+
+// The walk from the side's start basis. One that has not ended after kMovesBeforeNearStart moves
+// may be long (of the order of n changes where the optimum lies far from the start), and a walk
+// from a basis near the optimum (NearOptimalBasis) takes its place where that walk ends on a
+// basis whose values are all positive: the same basis the long walk would end on. Every basis of
+// the walk's shape is dual feasible, strictly off the basis, for the objective k^(m+1), so a
+// basis of the shape with positive values is that objective's unique optimum, and no other basis
+// of the shape has non-negative values. The walk from the start, which ends on such a basis when
+// it ends optimal, can end nowhere else; and where it would claim no bound, the general simplex,
+// which takes over then, finds the same optimum. Otherwise the walk from the start goes on.
+BoundWalkOf<Rational> WalkFromStart(Side side, const UnionProgramOf<Rational>& program,
+                                    WalkStride stride, std::int64_t moves_before_near_start) {
+  if (stride == WalkStride::kJumps && moves_before_near_start >= 0) {
+    BoundWalkOf<Rational> walk =
+        WalkToSharpBound<Rational>(side, program, nullptr, stride, moves_before_near_start);
+    if (!walk.stopped) {
+      return FeasibleOrNone(std::move(walk));
+    }
+    const auto order = static_cast<std::int32_t>(program.mu.size()) - 1;
+    const IndexVector near = NearOptimalBasis(SharpBoundGoal(side, order), program.n, program.mu);
+    if (!near.empty()) {
+      BoundWalkOf<Rational> from_near = WalkToSharpBound<Rational>(side, program, &near, stride);
+      if (from_near.end == WalkEnd::kOptimal && AllPositive(from_near.result.solution)) {
+        from_near.started_near_optimum = true;
+        return from_near;
+      }
+    }
+  }
+  return FeasibleOrNone(WalkToSharpBound<Rational>(side, program, nullptr, stride));
+}
+
 }  // namespace
 
 BoundWalkOf<Rational> ExactSharpBound(Side side, const UnionProgramOf<Rational>& program,
-                                      const IndexVector* start, WalkStride stride) {
+                                      const IndexVector* start, WalkStride stride,
+                                      std::int64_t moves_before_near_start) {
   if (start != nullptr && !start->empty()) {
     BoundWalkOf<Rational> walk =
         FeasibleOrNone(WalkToSharpBound<Rational>(side, program, start, stride));
@@ -52,8 +90,7 @@ BoundWalkOf<Rational> ExactSharpBound(Side side, const UnionProgramOf<Rational>&
       return walk;
     }
   }
-  BoundWalkOf<Rational> walk =
-      FeasibleOrNone(WalkToSharpBound<Rational>(side, program, nullptr, stride));
+  BoundWalkOf<Rational> walk = WalkFromStart(side, program, stride, moves_before_near_start);
   if (walk.end == WalkEnd::kOptimal) {
     return walk;
   }

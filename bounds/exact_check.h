@@ -12,9 +12,16 @@ namespace unionbound {
 // bounds/moment_program.h decides, so that the end is kOptimal, or kInfeasible exactly when the
 // moments fit no distribution on 0 .. n. The walks jump across runs unless `stride` asks for
 // single steps, with the same end either way.
+//
+// A jumping walk from the start basis that has not ended after `moves_before_near_start` moves
+// (never, when negative) gives way to one from a basis computed near the optimum, which ends on
+// the same basis with the same value wherever it is taken; `basis_changes` then counts that
+// walk's changes.
+inline constexpr std::int64_t kMovesBeforeNearStart = 64;
 BoundWalkOf<Rational> ExactSharpBound(Side side, const UnionProgramOf<Rational>& program,
                                       const IndexVector* start = nullptr,
-                                      WalkStride stride = WalkStride::kJumps);
+                                      WalkStride stride = WalkStride::kJumps,
+                                      std::int64_t moves_before_near_start = kMovesBeforeNearStart);
 
 // How a double walk's bound stood up to the exact optimum.
 enum class BoundCheck {

@@ -41,6 +41,12 @@ UnionProgramOf<Number> UnionProgram(std::int32_t n, const SequenceOf<Number>& S)
   return program;
 }
 
+// Which program a side's walk solves at this order (see WalkToSharpBound).
+inline Goal SharpBoundGoal(Side side, std::int32_t order) {
+  const bool even = (order + 1) % 2 == 1;
+  return (side == Side::kLower) == even ? Goal::kMinimum : Goal::kMaximum;
+}
+
 // One sharp bound of the program. For even order the lower bound is the minimum of the
 // objective and the upper its maximum; for odd order the walks get the negated objective, the
 // lower bound coming from the maximum and the upper from the minimum, and a value found is
@@ -50,15 +56,18 @@ UnionProgramOf<Number> UnionProgram(std::int32_t n, const SequenceOf<Number>& S)
 // the basis the walk starts from (the last basis of a walk for the same side). A refused walk
 // (n < order, or no moments) prints nothing and carries its reason. The walk jumps across runs
 // of equal basis changes unless `stride` asks for single steps, with the same end either way.
+// `max_moves` as for WalkOver.
 template <class Number>
 BoundWalkOf<Number> WalkToSharpBound(Side side, const UnionProgramOf<Number>& program,
                                      const IndexVector* start = nullptr,
-                                     WalkStride stride = WalkStride::kJumps) {
+                                     WalkStride stride = WalkStride::kJumps,
+                                     std::int64_t max_moves = -1) {
   const auto order = static_cast<std::int32_t>(program.mu.size()) - 1;
   const bool even = (order + 1) % 2 == 1;
-  const Goal goal = (side == Side::kLower) == even ? Goal::kMinimum : Goal::kMaximum;
+  const Goal goal = SharpBoundGoal(side, order);
   const UnionColumns<Number> columns{program.n, Number(even ? 1 : -1)};
-  BoundWalkOf<Number> walk = WalkOver<Number>(goal, columns, program.mu, nullptr, start, stride);
+  BoundWalkOf<Number> walk =
+      WalkOver<Number>(goal, columns, program.mu, nullptr, start, stride, max_moves);
   if (!even && !walk.result.basis.empty()) {
     walk.result.value = -walk.result.value;
   }

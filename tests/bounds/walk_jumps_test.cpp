@@ -21,6 +21,7 @@
 
 #include "bounds/basis_rules.h"
 #include "bounds/bound_solver.h"
+#include "bounds/exact_check.h"
 #include "bounds/sharp_bounds.h"
 #include "numeric/exact_number.h"
 #include "tests/support/same_bits.h"
@@ -568,6 +569,26 @@ TEST_P(JumpingWalk, EndsWhereTheSingleStepsEndInDouble) {
     if (!steps.last_basis.empty()) {
       ExpectSameStrides(other, program, &steps.last_basis, Where(in, side) + " then the other");
     }
+  }
+}
+
+// The exact walk that sets out again near the optimum (here at once, not after its first
+// moves) ends as the single steps from the start basis do, through the general simplex where
+// the walks claim no bound: the same end, value, basis and solution, on degenerate moments and
+// moments moved off any distribution too.
+TEST_P(JumpingWalk, FromNearTheOptimumEndsWhereTheSingleStepsEnd) {
+  const JumpCase& in = GetParam();
+  const UnionProgramOf<Rational> program = UnionProgram<Rational>(in.n, BinomialMoments(in));
+  for (const Side side : {Side::kLower, Side::kUpper}) {
+    const BoundWalkOf<Rational> steps =
+        ExactSharpBound(side, program, nullptr, WalkStride::kOneStep);
+    const BoundWalkOf<Rational> near =
+        ExactSharpBound(side, program, nullptr, WalkStride::kJumps, 0);
+    EXPECT_EQ(near.end, steps.end) << Where(in, side);
+    EXPECT_EQ(near.result.value, steps.result.value) << Where(in, side);
+    EXPECT_EQ(near.result.basis, steps.result.basis) << Where(in, side);
+    EXPECT_EQ(near.result.solution, steps.result.solution) << Where(in, side);
+    EXPECT_FALSE(steps.started_near_optimum) << Where(in, side);
   }
 }
 

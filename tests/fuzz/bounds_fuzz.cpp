@@ -7,6 +7,8 @@
 // - odd: any binomial moments, eight bytes each taken as a double (infinities and
 //   not-a-numbers included), for which the run need only end and say nothing undefined, also
 //   when the finite ones are checked exactly.
+// Either way, the exact walk set out near the optimum ends as the single steps from the start
+// basis do: the same end, value, basis and solution.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "apps/unionbound/bound_stage.h"
+#include "bounds/exact_check.h"
 #include "numeric/exact_number.h"
 #include "tests/support/console.h"
 
@@ -148,6 +151,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       constexpr double kRounding = 1e-6;
       if (!(report.lower.value <= union_probability + kRounding) ||
           !(report.upper.value >= union_probability - kRounding)) {
+        std::abort();
+      }
+    }
+  }
+
+  if (exact_known && m <= n) {
+    const auto program = unionbound::UnionProgram<unionbound::Rational>(n, S_exact);
+    for (const auto side : {unionbound::Side::kLower, unionbound::Side::kUpper}) {
+      const auto steps =
+          unionbound::ExactSharpBound(side, program, nullptr, unionbound::WalkStride::kOneStep);
+      const auto near =
+          unionbound::ExactSharpBound(side, program, nullptr, unionbound::WalkStride::kJumps, 0);
+      if (near.end != steps.end || near.result.value != steps.result.value ||
+          near.result.basis != steps.result.basis ||
+          near.result.solution != steps.result.solution) {
         std::abort();
       }
     }

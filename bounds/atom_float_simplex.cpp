@@ -209,12 +209,21 @@ class FloatSimplex::State {
           entering = atom;
         }
       };
+      // The reduced cost only where the pivot entry can take part: most cannot.
       for (std::size_t k = 0; k < working_.size(); ++k) {
-        double reduced = Cost(data_, objective, working_[k]);
+        const Column atom = working_[k];
+        if (atom_basic_[static_cast<std::size_t>(atom)]) {
+          continue;
+        }
+        const double entry = RowEntry(r, k);
+        if (sign * entry <= kTolerance) {
+          continue;
+        }
+        double reduced = Cost(data_, objective, atom);
         for (const std::int32_t row : working_rows_[k]) {
           reduced -= y[static_cast<std::size_t>(row)];
         }
-        consider(working_[k], RowEntry(r, k), reduced);
+        consider(atom, entry, reduced);
       }
       if (entering < 0) {
         const std::vector<double> costs = SpreadOverAtoms(data_, y);
@@ -360,11 +369,26 @@ class FloatSimplex::State {
   }
 
   // The working atom of the most negative reduced cost (the first negative one when `careful`,
-  // which cannot cycle), or -1 when none is below the tolerance.
+  // which cannot cycle), or -1 when none is below the tolerance. A large working set is priced
+  // a part at a time, round from where the last step left off: the best of the first part with
+  // an improving atom enters. Pricing every working atom at every step cost three quarters of
+  // the time at n = 16, where the parts keep the number of steps about the same.
   Column BestWorking(const Objective& objective, const std::vector<double>& y, bool careful) {
+    const std::size_t count = working_.size();
+    const std::size_t part =
+        careful || count < kWholePricing ? count : std::max(kWholePricing, count / 8);
     Column best = -1;
     double best_cost = -kTolerance;
-    for (std::size_t k = 0; k < working_.size(); ++k) {
+    std::size_t priced = 0;
+    std::size_t k = careful || part == count ? 0 : cursor_ % count;
+    for (std::size_t in_part = 0; priced < count;
+         ++priced, ++in_part, k = k + 1 == count ? 0 : k + 1) {
+      if (in_part == part) {
+        if (best >= 0) {
+          break;
+        }
+        in_part = 0;
+      }
       const Column atom = working_[k];
       if (atom_basic_[static_cast<std::size_t>(atom)]) {
         continue;
@@ -378,6 +402,7 @@ class FloatSimplex::State {
         best_cost = careful ? -kTolerance : reduced;
       }
     }
+    cursor_ = k;
     return best;
   }
 
@@ -492,6 +517,9 @@ class FloatSimplex::State {
   std::vector<double> binv_;  // row i belongs to basic_[i]
   std::vector<double> x_;
   std::vector<double> rhs_;  // the data the basic values solve for
+  std::size_t cursor_ = 0;   // where the pricing of the working atoms goes on
+  // Working sets below this are priced whole at every step.
+  static constexpr std::size_t kWholePricing = 512;
 };
 
 FloatSimplex::FloatSimplex(const AtomData& data) : state_(std::make_unique<State>(data)) {}

@@ -134,6 +134,7 @@ class FloatSimplex::State {
 
   // Primal steps until no atom improves; whether any was taken.
   bool Primal(const Objective& objective, std::int64_t& pivots) {
+    duals_objective_ = nullptr;
     const std::int64_t most = 400 * static_cast<std::int64_t>(size_) + 50000;
     std::int32_t degenerate_run = 0;
     bool moved = false;
@@ -141,11 +142,16 @@ class FloatSimplex::State {
       if (objective.phase_one && Infeasibility() <= kTolerance) {
         break;  // any feasible basis ends the first phase
       }
-      const std::vector<double> y = Duals(objective);
+      const std::vector<double>& y = KeptDuals(objective);
       const bool careful = degenerate_run > 30;
       const Column entering = BestWorking(objective, y, careful);
       if (entering < 0) {
         if (!PriceAll(objective, y)) {
+          if (duals_updated_) {
+            // No atom improves on duals carried through pivots: decided on fresh ones.
+            duals_objective_ = nullptr;
+            continue;
+          }
           break;
         }
         continue;
@@ -172,6 +178,7 @@ class FloatSimplex::State {
   // from 0), each keeping every reduced cost of the 2^n atoms at or above 0; whether any was
   // taken.
   bool Dual(const Objective& objective, std::int64_t& pivots) {
+    duals_objective_ = nullptr;
     bool moved = false;
     for (std::size_t step = 0; step < 4 * size_ + 100; ++step) {
       std::ptrdiff_t leaving = -1;
@@ -189,7 +196,7 @@ class FloatSimplex::State {
       }
       const auto r = static_cast<std::size_t>(leaving);
       const double sign = x_[r] < 0 ? -1.0 : 1.0;
-      const std::vector<double> y = Duals(objective);
+      const std::vector<double>& y = KeptDuals(objective);
       // The least ratio of reduced cost to pivot entry keeps every reduced cost at or above 0.
       // The working atoms are tried first: the primal steps that follow mend any atom outside
       // them that the step leaves below 0, and a pass over all 2^n atoms costs far more.
@@ -294,6 +301,7 @@ class FloatSimplex::State {
 
   // Gauss-Jordan with partial pivoting on the basis matrix; false when it is singular.
   bool Reinvert() {
+    duals_objective_ = nullptr;
     const std::size_t size = size_;
     std::vector<double> a(size * size, 0.0);
     for (std::size_t k = 0; k < size; ++k) {
@@ -352,6 +360,17 @@ class FloatSimplex::State {
       x_[i] = sum;
     }
     return true;
+  }
+
+  // The duals of the basis for `objective`, worked out afresh after an inversion and kept up to
+  // date by each pivot in O(rows): a fresh product costs rows^2 a step, as much as the pivot.
+  const std::vector<double>& KeptDuals(const Objective& objective) {
+    if (duals_objective_ != &objective) {
+      duals_ = Duals(objective);
+      duals_objective_ = &objective;
+      duals_updated_ = false;
+    }
+    return duals_;
   }
 
   std::vector<double> Duals(const Objective& objective) const {
@@ -485,10 +504,25 @@ class FloatSimplex::State {
       x_[i] -= theta * alpha[i];
     }
     x_[r] = theta;
+    // With the pivot row of the new inverse, y' = y + d_q (row r) for the entering column's
+    // reduced cost d_q under the old duals.
+    double reduced = 0.0;
+    if (duals_objective_ != nullptr) {
+      reduced = Cost(data_, *duals_objective_, entering);
+      for (const std::int32_t row : RowsOf(data_, entering)) {
+        reduced -= duals_[static_cast<std::size_t>(row)];
+      }
+    }
     const double inverse = 1.0 / alpha[r];
     double* pivot_row = &binv_[r * size];
     for (std::size_t j = 0; j < size; ++j) {
       pivot_row[j] *= inverse;
+    }
+    if (duals_objective_ != nullptr) {
+      for (std::size_t j = 0; j < size; ++j) {
+        duals_[j] += reduced * pivot_row[j];
+      }
+      duals_updated_ = true;
     }
     for (std::size_t i = 0; i < size; ++i) {
       if (i == r || alpha[i] == 0.0) {
@@ -518,6 +552,9 @@ class FloatSimplex::State {
   std::vector<double> x_;
   std::vector<double> rhs_;  // the data the basic values solve for
   std::size_t cursor_ = 0;   // where the pricing of the working atoms goes on
+  std::vector<double> duals_;
+  const Objective* duals_objective_ = nullptr;  // what duals_ hold the duals for, if anything
+  bool duals_updated_ = false;                  // by pivots since they were worked out
   // Working sets below this are priced whole at every step.
   static constexpr std::size_t kWholePricing = 512;
 };

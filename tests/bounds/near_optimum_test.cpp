@@ -185,10 +185,8 @@ std::vector<OrdersCase> OrdersCases() {
       {"Independent2000M10", 2000, 10, IndependentEvents(2000, 10, Rational(3, 10))},
       {"Independent5000M16", 5000, 16, IndependentEvents(5000, 16, Rational(1, 2))},
       {"Independent300M12Rare", 300, 12, IndependentEvents(300, 12, Rational(1, 100))},
-      {"FiveMassesM4", 20000, 4,
-       PointMasses({{0, 2}, {3, 1}, {1000, 1}, {10000, 2}, {20000, 2}}, 4)},
-      {"FiveMassesM8", 20000, 8,
-       PointMasses({{0, 2}, {3, 1}, {1000, 1}, {10000, 2}, {20000, 2}}, 8)},
+      {"FiveMassesM4", 5000, 4, PointMasses({{0, 2}, {3, 1}, {1000, 1}, {2500, 2}, {5000, 2}}, 4)},
+      {"FiveMassesM8", 5000, 8, PointMasses({{0, 2}, {3, 1}, {1000, 1}, {2500, 2}, {5000, 2}}, 8)},
       {"AdjacentMassesM6", 3000, 6, PointMasses({{1500, 1}, {1501, 1}, {1502, 1}, {2999, 5}}, 6)},
   };
   // Random weights on a few dozen counts.

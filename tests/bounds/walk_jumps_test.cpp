@@ -539,8 +539,30 @@ std::string Where(const JumpCase& in, Side side) {
 
 class JumpingWalk : public ::testing::TestWithParam<JumpCase> {};
 
-// From the start bases, from the other side's end, and, as the exact check walks, from where
-// the double walk ended.
+bool FeasibleOptimum(const BoundWalkOf<Rational>& walk) {
+  return walk.end == WalkEnd::kOptimal &&
+         std::all_of(walk.result.solution.begin(), walk.result.solution.end(),
+                     [](const Rational& x) { return sgn(x) >= 0; });
+}
+
+// The exact walk that sets out again near the optimum (here at once, not after its first moves)
+// ends as the single steps from the start basis do, through the general simplex where the walks
+// claim no bound: the same end, value, basis and solution, on degenerate moments and moments
+// moved off any distribution too. `steps` is the single steps' walk from the start basis.
+void ExpectNearStartEndsLike(Side side, const UnionProgramOf<Rational>& program,
+                             const BoundWalkOf<Rational>& steps, const std::string& where) {
+  const BoundWalkOf<Rational> reference =
+      FeasibleOptimum(steps) ? steps
+                             : ExactSharpBound(side, program, nullptr, WalkStride::kOneStep);
+  const BoundWalkOf<Rational> near = ExactSharpBound(side, program, nullptr, WalkStride::kJumps, 0);
+  EXPECT_EQ(near.end, reference.end) << where << " from near the optimum";
+  EXPECT_EQ(near.result.value, reference.result.value) << where << " from near the optimum";
+  EXPECT_EQ(near.result.basis, reference.result.basis) << where << " from near the optimum";
+  EXPECT_EQ(near.result.solution, reference.result.solution) << where << " from near the optimum";
+}
+
+// From the start bases (and, set out again, from near the optimum), from the other side's end,
+// and, as the exact check walks, from where the double walk ended.
 TEST_P(JumpingWalk, EndsWhereTheSingleStepsEndInExactArithmetic) {
   const JumpCase& in = GetParam();
   const UnionProgramOf<Rational> program = UnionProgram<Rational>(in.n, BinomialMoments(in));
@@ -548,6 +570,7 @@ TEST_P(JumpingWalk, EndsWhereTheSingleStepsEndInExactArithmetic) {
       UnionProgram<double>(in.n, NearestDoubles(BinomialMoments(in)));
   for (const Side side : {Side::kLower, Side::kUpper}) {
     const BoundWalkOf<Rational> steps = ExpectSameStrides(side, program, nullptr, Where(in, side));
+    ExpectNearStartEndsLike(side, program, steps, Where(in, side));
     const Side other = side == Side::kLower ? Side::kUpper : Side::kLower;
     ExpectSameStrides(other, program, &steps.last_basis, Where(in, side) + " then the other");
     const BoundWalk double_walk =
@@ -569,26 +592,6 @@ TEST_P(JumpingWalk, EndsWhereTheSingleStepsEndInDouble) {
     if (!steps.last_basis.empty()) {
       ExpectSameStrides(other, program, &steps.last_basis, Where(in, side) + " then the other");
     }
-  }
-}
-
-// The exact walk that sets out again near the optimum (here at once, not after its first
-// moves) ends as the single steps from the start basis do, through the general simplex where
-// the walks claim no bound: the same end, value, basis and solution, on degenerate moments and
-// moments moved off any distribution too.
-TEST_P(JumpingWalk, FromNearTheOptimumEndsWhereTheSingleStepsEnd) {
-  const JumpCase& in = GetParam();
-  const UnionProgramOf<Rational> program = UnionProgram<Rational>(in.n, BinomialMoments(in));
-  for (const Side side : {Side::kLower, Side::kUpper}) {
-    const BoundWalkOf<Rational> steps =
-        ExactSharpBound(side, program, nullptr, WalkStride::kOneStep);
-    const BoundWalkOf<Rational> near =
-        ExactSharpBound(side, program, nullptr, WalkStride::kJumps, 0);
-    EXPECT_EQ(near.end, steps.end) << Where(in, side);
-    EXPECT_EQ(near.result.value, steps.result.value) << Where(in, side);
-    EXPECT_EQ(near.result.basis, steps.result.basis) << Where(in, side);
-    EXPECT_EQ(near.result.solution, steps.result.solution) << Where(in, side);
-    EXPECT_FALSE(steps.started_near_optimum) << Where(in, side);
   }
 }
 

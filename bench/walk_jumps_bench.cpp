@@ -64,12 +64,16 @@ Rational Probability(const Case& c) {
   return p;
 }
 
-std::string Name(const char* group, const char* number, const Case& c, WalkStride stride) {
+std::string CaseName(const Case& c) {
   std::ostringstream name;
-  name << group << "/" << number << "/n=" << Events(c.n) << ",m=" << c.m
-       << ",p=" << static_cast<double>(c.p_thousandths) / 1000.0 << "/"
-       << (stride == WalkStride::kOneStep ? "one-step" : "jumps");
+  name << "n=" << Events(c.n) << ",m=" << c.m
+       << ",p=" << static_cast<double>(c.p_thousandths) / 1000.0;
   return name.str();
+}
+
+std::string Name(const char* group, const char* number, const Case& c, WalkStride stride) {
+  return std::string(group) + "/" + number + "/" + CaseName(c) + "/" +
+         (stride == WalkStride::kOneStep ? "one-step" : "jumps");
 }
 
 // Both bounds' walks alone.
@@ -146,11 +150,7 @@ void ExactBounds(benchmark::State& state, Case c, std::int64_t moves_before_near
 }
 
 std::string NearName(const Case& c, bool near) {
-  std::ostringstream name;
-  name << "Exact/n=" << Events(c.n) << ",m=" << c.m
-       << ",p=" << static_cast<double>(c.p_thousandths) / 1000.0 << "/"
-       << (near ? "near-start" : "from-start");
-  return name.str();
+  return "Exact/" + CaseName(c) + "/" + (near ? "near-start" : "from-start");
 }
 
 bool Register() {

@@ -400,13 +400,9 @@ class FloatSimplex::State {
     double best_cost = -kTolerance;
     std::size_t priced = 0;
     std::size_t k = careful || part == count ? 0 : cursor_ % count;
-    for (std::size_t in_part = 0; priced < count;
-         ++priced, ++in_part, k = k + 1 == count ? 0 : k + 1) {
-      if (in_part == part) {
-        if (best >= 0) {
-          break;
-        }
-        in_part = 0;
+    for (; priced < count; ++priced, k = k + 1 == count ? 0 : k + 1) {
+      if (priced > 0 && priced % part == 0 && best >= 0) {
+        break;
       }
       const Column atom = working_[k];
       if (atom_basic_[static_cast<std::size_t>(atom)]) {

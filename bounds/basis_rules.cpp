@@ -26,6 +26,31 @@ Variant VariantFor(Goal goal, std::int32_t n, std::int32_t m) {
   return {start, 0, kDownFallback, kUpFallback};
 }
 
+bool HasWalkShape(Goal goal, const IndexVector& basis, std::int32_t n) {
+  const bool above_odd = goal == Goal::kMaximum;
+  const std::size_t size = basis.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    if (basis[i] < 0 || basis[i] > n || (i > 0 && basis[i] <= basis[i - 1])) {
+      return false;
+    }
+  }
+  // Where a subscript outside the basis lies, the product's sign is that of (-1)^(the basis
+  // subscripts above it).
+  const auto gap_fits = [&](std::size_t above) { return (above % 2 == 1) == above_odd; };
+  if (size == 0) {
+    return !(n >= 0 && above_odd);
+  }
+  if (basis.front() > 0 && !gap_fits(size)) {
+    return false;
+  }
+  for (std::size_t i = 0; i + 1 < size; ++i) {
+    if (basis[i + 1] > basis[i] + 1 && !gap_fits(size - 1 - i)) {
+      return false;
+    }
+  }
+  return !(basis.back() < n && !gap_fits(0));
+}
+
 std::int32_t EnteringSubscript(const IndexVector& basis, std::int32_t p, EnteringRule rule,
                                std::int32_t n) {
   const auto m = static_cast<std::int32_t>(basis.size()) - 1;

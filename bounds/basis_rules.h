@@ -32,6 +32,12 @@ inline constexpr std::int32_t kNone = -1;
 // columns and m + 1 moments.
 Variant VariantFor(Goal goal, std::int32_t n, std::int32_t m);
 
+// Whether a basis (increasing subscripts in 0 .. n) has the shape the walk for `goal` keeps:
+// prod_b (k - b) over the basis is >= 0 at every k in 0 .. n for the minimum, <= 0 for the
+// maximum. These are the bases that are dual feasible, and strictly so off the basis, for the
+// objective k^(m+1) (m + 1 the basis size), whose divided differences of order m + 1 are all 1.
+bool HasWalkShape(Goal goal, const IndexVector& basis, std::int32_t n);
+
 // The subscript that replaces basis[p] under `rule`, or kNone when the shape leaves none.
 std::int32_t EnteringSubscript(const IndexVector& basis, std::int32_t p, EnteringRule rule,
                                std::int32_t n);

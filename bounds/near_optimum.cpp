@@ -110,14 +110,16 @@ std::vector<double> TridiagonalEigenvalues(const std::vector<double>& a,
 
 // The power moments about c: E (t - c)^k = sum_j C(k, j) mu_j (-c)^(k - j).
 std::vector<Rational> CentralMoments(const SequenceOf<Rational>& mu, const mpz_class& c) {
+  std::vector<mpz_class> powers{1};  // (-c)^i
+  while (powers.size() < mu.size()) {
+    powers.push_back(-c * powers.back());
+  }
   std::vector<Rational> central;
   for (std::size_t k = 0; k < mu.size(); ++k) {
     Rational sum = 0;
     mpz_class binomial = 1;
     for (std::size_t j = 0; j <= k; ++j) {
-      mpz_class power;
-      mpz_pow_ui(power.get_mpz_t(), mpz_class(-c).get_mpz_t(), k - j);
-      sum += mu[j] * Rational(binomial * power);
+      sum += mu[j] * Rational(binomial * powers[k - j]);
       binomial = binomial * static_cast<unsigned long>(k - j) / static_cast<unsigned long>(j + 1);
     }
     central.push_back(sum);
@@ -126,31 +128,6 @@ std::vector<Rational> CentralMoments(const SequenceOf<Rational>& mu, const mpz_c
 }
 
 }  // namespace
-
-bool HasWalkShape(Goal goal, const IndexVector& basis, std::int32_t n) {
-  const bool above_odd = goal == Goal::kMaximum;
-  const std::size_t size = basis.size();
-  for (std::size_t i = 0; i < size; ++i) {
-    if (basis[i] < 0 || basis[i] > n || (i > 0 && basis[i] <= basis[i - 1])) {
-      return false;
-    }
-  }
-  // Where a subscript outside the basis lies, the product's sign is that of (-1)^(the basis
-  // subscripts above it).
-  const auto gap_fits = [&](std::size_t above) { return (above % 2 == 1) == above_odd; };
-  if (size == 0) {
-    return !(n >= 0 && above_odd);
-  }
-  if (basis.front() > 0 && !gap_fits(size)) {
-    return false;
-  }
-  for (std::size_t i = 0; i + 1 < size; ++i) {
-    if (basis[i + 1] > basis[i] + 1 && !gap_fits(size - 1 - i)) {
-      return false;
-    }
-  }
-  return !(basis.back() < n && !gap_fits(0));
-}
 
 IndexVector NearOptimalBasis(Goal goal, std::int32_t n, const SequenceOf<Rational>& mu) {
   const auto size = static_cast<std::int32_t>(mu.size());
@@ -244,7 +221,8 @@ IndexVector NearOptimalBasis(Goal goal, std::int32_t n, const SequenceOf<Rationa
   if (ends.n) {
     basis.push_back(n);
   }
-  if (static_cast<std::int32_t>(basis.size()) != size || !HasWalkShape(goal, basis, n)) {
+  if (static_cast<std::int32_t>(basis.size()) != size ||
+      !basis_rules::HasWalkShape(goal, basis, n)) {
     return {};
   }
   return basis;

@@ -8,12 +8,6 @@
 
 namespace unionbound {
 
-// Whether a basis (increasing subscripts in 0 .. n) has the shape the walk for `goal` keeps:
-// prod_b (k - b) over the basis is >= 0 at every k in 0 .. n for the minimum, <= 0 for the
-// maximum. These are the bases that are dual feasible, and strictly so off the basis, for the
-// objective k^(m+1) (m + 1 the basis size), whose divided differences of order m + 1 are all 1.
-bool HasWalkShape(Goal goal, const IndexVector& basis, std::int32_t n);
-
 // A basis of the walk's shape for `goal` near the optimum of the moment program with power
 // moments mu_0 .. mu_m on the nodes 0 .. n, so that a walk started there makes a few changes
 // where one from the start basis makes of the order of n.

@@ -77,16 +77,63 @@ std::vector<Column> ArtificialBasis(const AtomData& data) {
   return basic;
 }
 
+std::vector<Column> GivenAtomsBasis(const AtomData& data) {
+  return std::vector<Column>(data.rows.begin(), data.rows.end());
+}
+
+std::vector<Goal> GivenAtomsDualFeasible(const AtomData& data) {
+  const std::int32_t n = data.n;
+  std::vector<std::int64_t> count(static_cast<std::size_t>(n) + 1);
+  for (std::int32_t k = 0; k <= n; ++k) {
+    count[static_cast<std::size_t>(k)] =
+        Counted(data.question, (std::uint32_t{1} << k) - 1) ? 1 : 0;
+  }
+  // The forward differences of the count at 0, up to order m.
+  std::vector<std::int64_t> differences;
+  std::vector<std::int64_t> row = count;
+  for (std::int32_t j = 0; j <= data.order; ++j) {
+    differences.push_back(row[0]);
+    for (std::size_t k = 0; k + 1 < row.size(); ++k) {
+      row[k] = row[k + 1] - row[k];
+    }
+    row.pop_back();
+  }
+  bool at_or_above = true;
+  bool at_or_below = true;
+  for (std::int32_t k = 0; k <= n; ++k) {
+    std::int64_t kept = 0;
+    std::int64_t binomial = 1;  // C(k, j)
+    for (std::int32_t j = 0; j <= data.order; ++j) {
+      kept += binomial * differences[static_cast<std::size_t>(j)];
+      binomial = binomial * (k - j) / (j + 1);
+    }
+    const std::int64_t remainder = count[static_cast<std::size_t>(k)] - kept;
+    at_or_above = at_or_above && remainder >= 0;
+    at_or_below = at_or_below && remainder <= 0;
+  }
+  std::vector<Goal> goals;
+  if (at_or_above) {
+    goals.push_back(Goal::kMinimum);
+  }
+  if (at_or_below) {
+    goals.push_back(Goal::kMaximum);
+  }
+  return goals;
+}
+
 namespace {
 
 // sum over the subsets T of each atom of values[T], for all atoms at once: n passes over 2^n.
 void SubsetSums(std::vector<double>& values, std::int32_t n) {
   const std::size_t atoms = values.size();
+  double* v = values.data();
+  // Blocks of the atoms with the bit set, each after its twin without it: loops the compiler
+  // can vectorise, where a test of the bit at every atom cannot.
   for (std::int32_t bit = 0; bit < n; ++bit) {
     const std::size_t step = std::size_t{1} << bit;
-    for (std::size_t atom = 0; atom < atoms; ++atom) {
-      if ((atom & step) != 0) {
-        values[atom] += values[atom ^ step];
+    for (std::size_t base = 0; base < atoms; base += 2 * step) {
+      for (std::size_t j = base; j < base + step; ++j) {
+        v[j + step] += v[j];
       }
     }
   }

@@ -58,6 +58,19 @@ int Cost(const AtomData& data, const Objective& objective, Column column);
 // The artificial column of every row.
 std::vector<Column> ArtificialBasis(const AtomData& data);
 
+// The atoms that are the given intersections themselves (and the empty atom), each in its own
+// row's place: the basis matrix holds a 1 where the row's events all occur in the column's
+// atom, so it is triangular in the order of sizes, with 1 on its diagonal.
+std::vector<Column> GivenAtomsBasis(const AtomData& data);
+
+// The goals for which GivenAtomsBasis is dual feasible, so that dual steps can set out from it
+// with no first phase. Its duals make the polynomial of degree m in the number of events k that
+// meets the question's count at k = 0 .. m; an atom's reduced cost is what the count's Newton
+// series keeps beyond order m, and where that has one sign for every k the basis is dual
+// feasible for the minimum (at or above 0) or the maximum (at or below 0): for the union, the
+// Bonferroni bounds' sign, (-1)^m C(k - 1, m).
+std::vector<Goal> GivenAtomsDualFeasible(const AtomData& data);
+
 // For every atom, the sum of by_row over the given intersections it meets: a subset-sum
 // transform, n passes over 2^n.
 std::vector<double> SpreadOverAtoms(const AtomData& data, const std::vector<double>& by_row);

@@ -17,14 +17,7 @@ class FloatSimplex::State {
 
   std::vector<Column> Run(const Objective& objective, const std::vector<Column>& start,
                           std::int64_t& pivots) {
-    basic_ = start;
-    std::fill(atom_basic_.begin(), atom_basic_.end(), 0);
-    for (const Column column : basic_) {
-      if (!data_.Artificial(column)) {
-        atom_basic_[static_cast<std::size_t>(column)] = 1;
-        Work(column);
-      }
-    }
+    SetBasis(start);
     rhs_ = Mixed();
     if (!Reinvert()) {
       return start;
@@ -37,13 +30,56 @@ class FloatSimplex::State {
     if (!Reinvert()) {
       return start;
     }
-    for (int round = 0; round < 8; ++round) {
-      const bool dual = Dual(objective, pivots);
-      const bool primal = Primal(objective, pivots);
-      if (!dual && !primal) {
-        break;
+    Mend(objective, pivots);
+    return basic_;
+  }
+
+  std::vector<Column> RunFeasible(const Objective& objective, const std::vector<Column>& start,
+                                  std::int64_t& pivots) {
+    SetBasis(start);
+    // Data moved so that every basic value of the start gains about a ten-thousandth, an amount
+    // of its own: the start stays feasible and no longer degenerate.
+    rhs_ = data_.b;
+    std::mt19937_64 random(20261212);
+    std::uniform_real_distribution<double> share(0.5, 1.5);
+    for (const Column column : basic_) {
+      const double lift = 1e-4 * share(random);
+      for (const std::int32_t row : RowsOf(data_, column)) {
+        rhs_[static_cast<std::size_t>(row)] += lift;
       }
     }
+    if (!Reinvert()) {
+      return start;
+    }
+    Primal(objective, pivots);
+    rhs_ = data_.b;
+    if (!Reinvert()) {
+      return start;
+    }
+    Mend(objective, pivots);
+    return basic_;
+  }
+
+  std::vector<Column> RunDual(const Objective& objective, const std::vector<Column>& start,
+                              std::int64_t& pivots) {
+    SetBasis(start);
+    rhs_ = data_.b;
+    if (!Reinvert()) {
+      return start;
+    }
+    // Costs moved by about a millionth, an amount of each atom's own: the dual steps would
+    // otherwise tie at ratio 0 on most steps and wander among bases of one dual solution.
+    perturbed_costs_.resize(static_cast<std::size_t>(data_.atoms()));
+    for (Column atom = 0; atom < data_.atoms(); ++atom) {
+      perturbed_costs_[static_cast<std::size_t>(atom)] =
+          Cost(data_, objective, atom) + kCostShift * Share(atom);
+    }
+    steep_ = true;
+    Dual(objective, pivots, 50 * size_ + 1000);
+    steep_ = false;
+    perturbed_costs_.clear();
+    duals_objective_ = nullptr;
+    Mend(objective, pivots);
     return basic_;
   }
 
@@ -57,6 +93,29 @@ class FloatSimplex::State {
   }
 
  private:
+  void SetBasis(const std::vector<Column>& start) {
+    basic_ = start;
+    std::fill(atom_basic_.begin(), atom_basic_.end(), 0);
+    for (const Column column : basic_) {
+      if (!data_.Artificial(column)) {
+        atom_basic_[static_cast<std::size_t>(column)] = 1;
+        Work(column);
+      }
+    }
+  }
+
+  // On the true data: dual steps to mend basic values below 0, primal steps to mend reduced
+  // costs below 0, by turns until neither finds anything to mend.
+  void Mend(const Objective& objective, std::int64_t& pivots) {
+    for (int round = 0; round < 8; ++round) {
+      const bool dual = Dual(objective, pivots, 4 * size_ + 100);
+      const bool primal = Primal(objective, pivots);
+      if (!dual && !primal) {
+        break;
+      }
+    }
+  }
+
   std::vector<double> Mixed() const {
     constexpr double kShare = 1e-4;
     std::mt19937_64 random(20261211);
@@ -118,6 +177,14 @@ class FloatSimplex::State {
     Reinvert();
   }
 
+  double RowLength(std::size_t r) const {
+    double sum = 0.0;
+    for (std::size_t j = 0; j < size_; ++j) {
+      sum += binv_[r * size_ + j] * binv_[r * size_ + j];
+    }
+    return sum;
+  }
+
   std::vector<double> RowOfInverse(std::size_t r) const {
     return std::vector<double>(binv_.begin() + static_cast<std::ptrdiff_t>(r * size_),
                                binv_.begin() + static_cast<std::ptrdiff_t>((r + 1) * size_));
@@ -177,17 +244,20 @@ class FloatSimplex::State {
   // Dual steps while a basic value lies below 0 (or an artificial one of the second phase away
   // from 0), each keeping every reduced cost of the 2^n atoms at or above 0; whether any was
   // taken.
-  bool Dual(const Objective& objective, std::int64_t& pivots) {
+  bool Dual(const Objective& objective, std::int64_t& pivots, std::size_t most_steps) {
     duals_objective_ = nullptr;
     bool moved = false;
-    for (std::size_t step = 0; step < 4 * size_ + 100; ++step) {
+    for (std::size_t step = 0; step < most_steps; ++step) {
       std::ptrdiff_t leaving = -1;
-      double worst = kTolerance;
+      double worst = steep_ ? 0.0 : kTolerance;
       for (std::size_t i = 0; i < size_; ++i) {
         const bool stays_zero = data_.Artificial(basic_[i]) && !objective.phase_one;
         const double away = stays_zero ? std::fabs(x_[i]) : -x_[i];
-        if (away > worst) {
-          worst = away;
+        // Dual steepest edge: the value's square over the squared length of its row of the
+        // inverse, at hand in full with the inverse held dense.
+        const double score = !steep_ ? away : away > kTolerance ? away * away / RowLength(i) : 0.0;
+        if (score > worst) {
+          worst = score;
           leaving = static_cast<std::ptrdiff_t>(i);
         }
       }
@@ -217,7 +287,7 @@ class FloatSimplex::State {
         }
       };
       // The reduced cost only where the pivot entry can take part: most cannot.
-      for (std::size_t k = 0; k < working_.size(); ++k) {
+      for (std::size_t k = 0; k < (steep_ ? 0 : working_.size()); ++k) {
         const Column atom = working_[k];
         if (atom_basic_[static_cast<std::size_t>(atom)]) {
           continue;
@@ -226,18 +296,20 @@ class FloatSimplex::State {
         if (sign * entry <= kTolerance) {
           continue;
         }
-        double reduced = Cost(data_, objective, atom);
+        double reduced = CostOf(objective, atom);
         for (const std::int32_t row : working_rows_[k]) {
           reduced -= y[static_cast<std::size_t>(row)];
         }
         consider(atom, entry, reduced);
       }
-      if (entering < 0) {
+      if (steep_) {
+        entering = SteepEntering(objective, r, sign, y);
+      } else if (entering < 0) {
         const std::vector<double> costs = SpreadOverAtoms(data_, y);
         const std::vector<double> row = SpreadOverAtoms(data_, RowOfInverse(r));
         for (Column atom = 0; atom < data_.atoms(); ++atom) {
           const auto a = static_cast<std::size_t>(atom);
-          consider(atom, row[a], Cost(data_, objective, atom) - costs[a]);
+          consider(atom, row[a], CostOf(objective, atom) - costs[a]);
         }
       }
       if (entering < 0) {
@@ -256,6 +328,70 @@ class FloatSimplex::State {
       }
     }
     return moved;
+  }
+
+  // The cost of a column: while the dual steps run from the given atoms, moved a little.
+  double CostOf(const Objective& objective, Column column) const {
+    if (!perturbed_costs_.empty() && !data_.Artificial(column)) {
+      return perturbed_costs_[static_cast<std::size_t>(column)];
+    }
+    return Cost(data_, objective, column);
+  }
+
+  // A number in [0.5, 1.5) of the atom's own (splitmix64 of it).
+  static double Share(Column atom) {
+    std::uint64_t z = static_cast<std::uint64_t>(atom) + 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    return 0.5 + static_cast<double>(z >> 11) * 0x1.0p-53;
+  }
+
+  // The entering atom of a dual step on row r from all 2^n atoms, by Harris's two passes: the
+  // longest step that leaves no reduced cost more than the tolerance below 0, then the largest
+  // pivot entry within it. Pivot entries below kPivotTolerance are passed over: near the end
+  // they would take the inverse's digits. -1 where no atom qualifies.
+  Column SteepEntering(const Objective& objective, std::size_t r, double sign,
+                       const std::vector<double>& y) {
+    const std::vector<double> sums = SpreadOverAtoms(data_, y);
+    const std::vector<double> row = SpreadOverAtoms(data_, RowOfInverse(r));
+    const auto atoms = static_cast<std::size_t>(data_.atoms());
+    const auto qualifies = [&](std::size_t a) {
+      return sign * row[a] > kPivotTolerance && !atom_basic_[a];
+    };
+    const auto reduced = [&](std::size_t a) {
+      return CostOf(objective, static_cast<Column>(a)) - sums[a];
+    };
+    double bound = INFINITY;
+    for (std::size_t a = 0; a < atoms; ++a) {
+      if (qualifies(a)) {
+        bound = std::min(bound, (reduced(a) + kTolerance) / (sign * row[a]));
+      }
+    }
+    Column entering = -1;
+    double largest = 0.0;
+    std::vector<std::pair<double, Column>> near;
+    for (std::size_t a = 0; a < atoms; ++a) {
+      if (!qualifies(a)) {
+        continue;
+      }
+      const double pivot = sign * row[a];
+      near.emplace_back(std::max(reduced(a), 0.0) / pivot, static_cast<Column>(a));
+      if (reduced(a) / pivot <= bound && pivot > largest) {
+        largest = pivot;
+        entering = static_cast<Column>(a);
+      }
+    }
+    // The atoms of the shortest steps join the working set, for the primal steps that follow.
+    const std::size_t most = std::min(near.size(), std::max<std::size_t>(16, size_ / 8));
+    if (most > 0) {
+      std::nth_element(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(most - 1),
+                       near.end());
+      for (std::size_t i = 0; i < most; ++i) {
+        Work(near[i].second);
+      }
+    }
+    return entering;
   }
 
   // Pivots between fresh inversions: each costs about size^3, a pivot size^2.
@@ -376,8 +512,8 @@ class FloatSimplex::State {
   std::vector<double> Duals(const Objective& objective) const {
     std::vector<double> y(size_, 0.0);
     for (std::size_t i = 0; i < size_; ++i) {
-      const int cost = Cost(data_, objective, basic_[i]);
-      if (cost == 0) {
+      const double cost = CostOf(objective, basic_[i]);
+      if (cost == 0.0) {
         continue;
       }
       for (std::size_t j = 0; j < size_; ++j) {
@@ -408,7 +544,7 @@ class FloatSimplex::State {
       if (atom_basic_[static_cast<std::size_t>(atom)]) {
         continue;
       }
-      double reduced = Cost(data_, objective, atom);
+      double reduced = CostOf(objective, atom);
       for (const std::int32_t r : working_rows_[k]) {
         reduced -= y[static_cast<std::size_t>(r)];
       }
@@ -431,7 +567,7 @@ class FloatSimplex::State {
       if (in_working_[a]) {
         continue;
       }
-      const double reduced = Cost(data_, objective, atom) - sums[a];
+      const double reduced = CostOf(objective, atom) - sums[a];
       if (reduced < -kTolerance) {
         candidates.emplace_back(reduced, atom);
       }
@@ -504,7 +640,7 @@ class FloatSimplex::State {
     // reduced cost d_q under the old duals.
     double reduced = 0.0;
     if (duals_objective_ != nullptr) {
-      reduced = Cost(data_, *duals_objective_, entering);
+      reduced = CostOf(*duals_objective_, entering);
       for (const std::int32_t row : RowsOf(data_, entering)) {
         reduced -= duals_[static_cast<std::size_t>(row)];
       }
@@ -547,7 +683,12 @@ class FloatSimplex::State {
   std::vector<double> binv_;  // row i belongs to basic_[i]
   std::vector<double> x_;
   std::vector<double> rhs_;  // the data the basic values solve for
-  std::size_t cursor_ = 0;   // where the pricing of the working atoms goes on
+  // The dual steps of RunDual: rows by dual steepest edge, atoms from all 2^n by Harris's test.
+  bool steep_ = false;
+  std::vector<double> perturbed_costs_;  // for every atom, while the dual steps run
+  static constexpr double kCostShift = 1e-6;
+  static constexpr double kPivotTolerance = 1e-7;
+  std::size_t cursor_ = 0;  // where the pricing of the working atoms goes on
   std::vector<double> duals_;
   const Objective* duals_objective_ = nullptr;  // what duals_ hold the duals for, if anything
   bool duals_updated_ = false;                  // by pivots since they were worked out
@@ -562,6 +703,17 @@ FloatSimplex::~FloatSimplex() = default;
 std::vector<Column> FloatSimplex::Run(const Objective& objective, const std::vector<Column>& start,
                                       std::int64_t& pivots) {
   return state_->Run(objective, start, pivots);
+}
+
+std::vector<Column> FloatSimplex::RunFeasible(const Objective& objective,
+                                              const std::vector<Column>& start,
+                                              std::int64_t& pivots) {
+  return state_->RunFeasible(objective, start, pivots);
+}
+
+std::vector<Column> FloatSimplex::RunDual(const Objective& objective,
+                                          const std::vector<Column>& start, std::int64_t& pivots) {
+  return state_->RunDual(objective, start, pivots);
 }
 
 bool FloatSimplex::Feasible() const {

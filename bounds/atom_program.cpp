@@ -23,6 +23,8 @@ using atoms::ExactEnd;
 using atoms::ExactRun;
 using atoms::ExactSimplex;
 using atoms::FloatSimplex;
+using atoms::GivenAtomsBasis;
+using atoms::GivenAtomsDualFeasible;
 using atoms::MakeData;
 using atoms::Objective;
 
@@ -82,6 +84,57 @@ AtomInterval Infeasible(std::string reason) {
   AtomInterval interval;
   interval.reason = std::move(reason);
   return interval;
+}
+
+// Whether dual steps, each of which prices all 2^n atoms (n passes over them, twice), cost about
+// what the pivots of the dense inverse cost (rows^2 each): so where the rows are many beside the
+// atoms, as with three orders or more. Where the atoms are far more, the primal steps over a
+// working set cost less, however many more of them there are.
+bool DualStepsPay(const AtomData& data) {
+  const auto rows = static_cast<double>(data.size());
+  return static_cast<double>(data.n) * static_cast<double>(data.atoms()) <= 4.0 * rows * rows;
+}
+
+// The smallest value from the artificial basis: a first phase to a feasible basis, then the
+// second. `reason` says why the data fit no distribution, where they do not.
+ExactRun TwoPhases(const AtomData& data, FloatSimplex& simplex, bool floats, std::int64_t& pivots,
+                   std::string& reason) {
+  const std::vector<Column> artificial = ArtificialBasis(data);
+  const Objective phase_one{true, Goal::kMinimum};
+  const std::vector<Column> first =
+      floats ? simplex.Run(phase_one, artificial, pivots) : artificial;
+  const Objective lowest_objective{false, Goal::kMinimum};
+  // The exact run of the second phase proves feasibility itself (its basis solves the data
+  // with every atom at or above 0 and every artificial column at 0), so the first phase is
+  // proved exactly only when that run cannot start: data that fit nothing, or a basis of the
+  // doubles that is not feasible exactly.
+  ExactRun lowest;
+  if (floats && simplex.Feasible()) {
+    const std::vector<Column> guess = simplex.Run(lowest_objective, first, pivots);
+    lowest = ExactSimplex(data, lowest_objective, guess, pivots);
+  }
+  if (lowest.end == ExactEnd::kOptimal) {
+    return lowest;
+  }
+  const ExactRun feasible = ExactFrom(data, phase_one, first, artificial, pivots);
+  if (feasible.end != ExactEnd::kOptimal) {
+    throw std::logic_error(GaveUpOr(feasible, "the exact simplex found no basis"));
+  }
+  for (std::size_t k = 0; k < data.size(); ++k) {
+    if (data.Artificial(feasible.basic[k]) && feasible.x.numerators[k] != 0) {
+      reason = "the probabilities given fit no distribution of the " + std::to_string(data.n) +
+               " events, though those of any " + std::to_string(std::min(data.order, 3)) +
+               " of them do";
+      return lowest;
+    }
+  }
+  const std::vector<Column> guess =
+      floats ? simplex.Run(lowest_objective, feasible.basic, pivots) : feasible.basic;
+  lowest = ExactFrom(data, lowest_objective, guess, feasible.basic, pivots);
+  if (lowest.end != ExactEnd::kOptimal) {
+    throw std::logic_error(GaveUpOr(lowest, "the exact simplex lost its feasible basis"));
+  }
+  return lowest;
 }
 
 // Every intersection given: the distribution over the atoms is the Moebius inversion of the
@@ -200,57 +253,56 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   FloatSimplex simplex(data);
   AtomInterval interval;
 
+  // The first side: dual steps from the given atoms' basis where it is dual feasible and a pass
+  // over the atoms costs no more than a few pivots; otherwise (or where the basis they end on is
+  // not proved optimal) the two phases from the artificial basis.
   auto start = std::chrono::steady_clock::now();
-  const std::vector<Column> artificial = ArtificialBasis(data);
   std::int64_t pivots = 0;
-  const Objective phase_one{true, Goal::kMinimum};
-  const std::vector<Column> first =
-      floats ? simplex.Run(phase_one, artificial, pivots) : artificial;
-  const Objective lowest_objective{false, Goal::kMinimum};
-  // The exact run of the second phase proves feasibility itself (its basis solves the data
-  // with every atom at or above 0 and every artificial column at 0), so the first phase is
-  // proved exactly only when that run cannot start: data that fit nothing, or a basis of the
-  // doubles that is not feasible exactly.
-  ExactRun lowest;
-  if (floats && simplex.Feasible()) {
-    const std::vector<Column> guess = simplex.Run(lowest_objective, first, pivots);
-    lowest = ExactSimplex(data, lowest_objective, guess, pivots);
+  ExactRun first_run;
+  Goal first_goal = Goal::kMinimum;
+  const std::vector<Goal> dual_goals = GivenAtomsDualFeasible(data);
+  const bool dual_start = floats && !dual_goals.empty() && DualStepsPay(data);
+  if (dual_start) {
+    first_goal = dual_goals.front();
+    const Objective objective{false, first_goal};
+    const std::vector<Column> guess = simplex.RunDual(objective, GivenAtomsBasis(data), pivots);
+    first_run = ExactSimplex(data, objective, guess, pivots);
   }
-  if (lowest.end != ExactEnd::kOptimal) {
-    const ExactRun feasible = ExactFrom(data, phase_one, first, artificial, pivots);
-    if (feasible.end != ExactEnd::kOptimal) {
-      throw std::logic_error(GaveUpOr(feasible, "the exact simplex found no basis"));
-    }
-    for (std::size_t k = 0; k < data.size(); ++k) {
-      if (data.Artificial(feasible.basic[k]) && feasible.x.numerators[k] != 0) {
-        return Infeasible("the probabilities given fit no distribution of the " +
-                          std::to_string(n) + " events, though those of any " +
-                          std::to_string(std::min(order, 3)) + " of them do");
-      }
-    }
-    const std::vector<Column> guess =
-        floats ? simplex.Run(lowest_objective, feasible.basic, pivots) : feasible.basic;
-    lowest = ExactFrom(data, lowest_objective, guess, feasible.basic, pivots);
-    if (lowest.end != ExactEnd::kOptimal) {
-      throw std::logic_error(GaveUpOr(lowest, "the exact simplex lost its feasible basis"));
+  if (first_run.end != ExactEnd::kOptimal) {
+    std::string reason;
+    first_goal = Goal::kMinimum;
+    first_run = TwoPhases(data, simplex, floats, pivots, reason);
+    if (!reason.empty()) {
+      return Infeasible(std::move(reason));
     }
   }
-  interval.lower = BoundOf(data, lowest);
-  interval.lower.pivots = pivots;
-  interval.lower.seconds = SecondsSince(start);
+  AtomBound& first_bound = first_goal == Goal::kMinimum ? interval.lower : interval.upper;
+  first_bound = BoundOf(data, first_run);
+  first_bound.pivots = pivots;
+  first_bound.seconds = SecondsSince(start);
 
   start = std::chrono::steady_clock::now();
-  std::int64_t upper_pivots = 0;
-  const Objective highest_objective{false, Goal::kMaximum};
-  const std::vector<Column> guess =
-      floats ? simplex.Run(highest_objective, lowest.basic, upper_pivots) : lowest.basic;
-  const ExactRun highest = ExactFrom(data, highest_objective, guess, lowest.basic, upper_pivots);
-  if (highest.end != ExactEnd::kOptimal) {
-    throw std::logic_error(GaveUpOr(highest, "the exact simplex lost its feasible basis"));
+  std::int64_t second_pivots = 0;
+  const Goal second_goal = first_goal == Goal::kMinimum ? Goal::kMaximum : Goal::kMinimum;
+  const Objective second_objective{false, second_goal};
+  ExactRun second_run;
+  if (dual_start && first_goal == dual_goals.front()) {
+    const std::vector<Column> guess =
+        simplex.RunFeasible(second_objective, first_run.basic, second_pivots);
+    second_run = ExactSimplex(data, second_objective, guess, second_pivots);
   }
-  interval.upper = BoundOf(data, highest);
-  interval.upper.pivots = upper_pivots;
-  interval.upper.seconds = SecondsSince(start);
+  if (second_run.end != ExactEnd::kOptimal) {
+    const std::vector<Column> guess =
+        floats ? simplex.Run(second_objective, first_run.basic, second_pivots) : first_run.basic;
+    second_run = ExactFrom(data, second_objective, guess, first_run.basic, second_pivots);
+  }
+  if (second_run.end != ExactEnd::kOptimal) {
+    throw std::logic_error(GaveUpOr(second_run, "the exact simplex lost its feasible basis"));
+  }
+  AtomBound& second_bound = second_goal == Goal::kMinimum ? interval.lower : interval.upper;
+  second_bound = BoundOf(data, second_run);
+  second_bound.pivots = second_pivots;
+  second_bound.seconds = SecondsSince(start);
   return interval;
 }
 

@@ -51,7 +51,7 @@ TEST(BatchIndividual, TextReportFollowsTheSharpBounds) {
             "\n"
             "bounds from every intersection given:\n"
             "lower bound: 3/4 = 0.75\n"
-            "  status optimal, method every atom: 4 atoms, 7 basis changes, <time> s\n"
+            "  status optimal, method every atom: 4 atoms, 0 basis changes, <time> s\n"
             "upper bound: 1\n"
             "  status optimal, method every atom: 4 atoms, 1 basis changes, <time> s\n"
             "by method:\n"

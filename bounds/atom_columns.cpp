@@ -21,6 +21,10 @@ AtomData MakeData(const Question& question, std::int32_t n, std::int32_t order,
   const std::vector<std::uint32_t> subsets = SubsetsInFileOrder(n, order);
   data.rows.insert(data.rows.end(), subsets.begin(), subsets.end());
   data.row_of.assign(static_cast<std::size_t>(data.atoms()), -1);
+  data.counted.resize(static_cast<std::size_t>(data.atoms()));
+  for (std::uint32_t atom = 0; atom < data.counted.size(); ++atom) {
+    data.counted[atom] = Counted(question, atom) ? 1 : 0;
+  }
   for (std::size_t i = 0; i < data.rows.size(); ++i) {
     data.row_of[data.rows[i]] = static_cast<std::int32_t>(i);
   }
@@ -42,13 +46,16 @@ std::vector<std::int32_t> RowsOf(const AtomData& data, Column column) {
     return {static_cast<std::int32_t>(column - data.atoms())};
   }
   const auto atom = static_cast<std::uint32_t>(column);
+  // Each subset with its size beside it: counting its bits each time cost more than the rest.
   std::vector<std::uint32_t> subsets = {0};
+  std::vector<std::int32_t> sizes = {0};
   for (std::uint32_t rest = atom; rest != 0; rest &= rest - 1) {
     const std::uint32_t bit = rest & (~rest + 1);
     const std::size_t before = subsets.size();
     for (std::size_t k = 0; k < before; ++k) {
-      if (std::popcount(subsets[k]) < data.order) {
+      if (sizes[k] < data.order) {
         subsets.push_back(subsets[k] | bit);
+        sizes.push_back(sizes[k] + 1);
       }
     }
   }
@@ -63,7 +70,7 @@ int Cost(const AtomData& data, const Objective& objective, Column column) {
   if (objective.phase_one) {
     return data.Artificial(column) ? 1 : 0;
   }
-  if (data.Artificial(column) || !Counted(data.question, static_cast<std::uint32_t>(column))) {
+  if (data.Artificial(column) || !data.counted[static_cast<std::size_t>(column)]) {
     return 0;
   }
   return objective.goal == Goal::kMinimum ? 1 : -1;

@@ -30,6 +30,10 @@ struct AtomData {
   Question question;
   std::vector<std::uint32_t> rows;   // row 0 is the empty intersection, then the file's order
   std::vector<std::int32_t> row_of;  // for each subset of events, its row, or -1
+  // For each atom, whether the question counts it: the costs are looked up at every atom in each
+  // pricing, where a count of its bits (a library call on the baseline instruction set) cost a
+  // tenth of the time.
+  std::vector<std::uint8_t> counted;
   std::vector<double> b;
   std::vector<mpz_class> b_scaled;  // b times `scale`, whole numbers
   mpz_class scale;

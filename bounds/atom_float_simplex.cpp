@@ -544,10 +544,7 @@ class FloatSimplex::State {
       if (atom_basic_[static_cast<std::size_t>(atom)]) {
         continue;
       }
-      double reduced = CostOf(objective, atom);
-      for (const std::int32_t r : working_rows_[k]) {
-        reduced -= y[static_cast<std::size_t>(r)];
-      }
+      const double reduced = CostOf(objective, atom) - SumOver(y, working_rows_[k]);
       if (reduced < best_cost && (!careful || best < 0 || atom < best)) {
         best = atom;
         best_cost = careful ? -kTolerance : reduced;
@@ -555,6 +552,23 @@ class FloatSimplex::State {
     }
     cursor_ = k;
     return best;
+  }
+
+  // The sum of y over the rows, in four running sums: one sum waits on each addition before the
+  // next, and pricing the working atoms is most of the time of a step.
+  static double SumOver(const std::vector<double>& y, const std::vector<std::int32_t>& rows) {
+    double sums[4] = {0.0, 0.0, 0.0, 0.0};
+    const std::size_t count = rows.size();
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      for (std::size_t j = 0; j < 4; ++j) {
+        sums[j] += y[static_cast<std::size_t>(rows[i + j])];
+      }
+    }
+    for (; i < count; ++i) {
+      sums[0] += y[static_cast<std::size_t>(rows[i])];
+    }
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
   }
 
   // Adds the atoms outside the working set with the most negative reduced costs; false when

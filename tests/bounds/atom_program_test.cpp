@@ -428,7 +428,15 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     {"1/2", "1/2", "1/2", "0", "0", "0"},
                     "the probabilities given fit no distribution of the 3 events, though those "
-                    "of any 2 of them do"}),
+                    "of any 2 of them do"},
+        // Any three disjoint thirds fill the space; a fourth cannot fit. Three orders: the upper
+        // side's dual steps set out first and must find no basis either.
+        RefusedCase{"FourDisjointThirds",
+                    4,
+                    3,
+                    {"1/3", "1/3", "1/3", "1/3", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"},
+                    "the probabilities given fit no distribution of the 4 events, though those "
+                    "of any 3 of them do"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 TEST(AtomProgram, LimitsNameNAndM) {

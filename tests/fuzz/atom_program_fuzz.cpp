@@ -7,7 +7,10 @@
 // probability, lie inside the sums' sharp interval, and come with a distribution that gives
 // every intersection its value; whatever the data, an optimum must come with such a
 // distribution. Every other method's bound (each event's sums, the classical ones) must lie
-// outside the exact interval or on it, and find the data infeasible exactly when it does.
+// outside the exact interval or on it, and find the data infeasible exactly when it does. Up to
+// five events the exact pivots alone, from the artificial basis, must find the same interval:
+// the steps in doubles (from the artificial basis, or dual steps from the given atoms) may only
+// make it faster.
 #include <gmpxx.h>
 
 #include <algorithm>
@@ -131,6 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sums.upper = high.value;
 
   const unionbound::AtomInterval interval = unionbound::SolveAtomInterval(question, n, m, values);
+  if (n <= 5) {
+    const unionbound::AtomInterval exact =
+        unionbound::SolveAtomInterval(question, n, m, values, unionbound::AtomMethod::kExactOnly);
+    Require(exact.reason == interval.reason);
+    Require(exact.lower.value == interval.lower.value);
+    Require(exact.upper.value == interval.upper.value);
+  }
   // Every method beside the atoms: none may claim a bound the exact interval does not allow.
   const unionbound::IntersectionBounds all =
       unionbound::SolveIntersectionBounds(question, n, m, values, sums);

@@ -435,20 +435,20 @@ class FloatSimplex::State {
     }
   }
 
-  // Gauss-Jordan with partial pivoting on the basis matrix; false when it is singular.
+  // Gauss-Jordan with partial pivoting on the basis matrix, in place: column k, once eliminated,
+  // holds column k of the inverse (of the rows as swapped), a third fewer operations than
+  // eliminating beside an identity; false when it is singular.
   bool Reinvert() {
     duals_objective_ = nullptr;
     const std::size_t size = size_;
-    std::vector<double> a(size * size, 0.0);
+    std::vector<double>& a = binv_;
+    a.assign(size * size, 0.0);
     for (std::size_t k = 0; k < size; ++k) {
       for (const std::int32_t r : RowsOf(data_, basic_[k])) {
         a[static_cast<std::size_t>(r) * size + k] = 1.0;
       }
     }
-    binv_.assign(size * size, 0.0);
-    for (std::size_t i = 0; i < size; ++i) {
-      binv_[i * size + i] = 1.0;
-    }
+    std::vector<std::size_t> swapped(size);
     for (std::size_t k = 0; k < size; ++k) {
       std::size_t pivot = k;
       for (std::size_t i = k + 1; i < size; ++i) {
@@ -459,31 +459,35 @@ class FloatSimplex::State {
       if (std::fabs(a[pivot * size + k]) < 1e-11) {
         return false;
       }
+      swapped[k] = pivot;
       if (pivot != k) {
-        for (std::size_t j = 0; j < size; ++j) {
-          std::swap(a[k * size + j], a[pivot * size + j]);
-          std::swap(binv_[k * size + j], binv_[pivot * size + j]);
-        }
+        std::swap_ranges(a.begin() + static_cast<std::ptrdiff_t>(k * size),
+                         a.begin() + static_cast<std::ptrdiff_t>((k + 1) * size),
+                         a.begin() + static_cast<std::ptrdiff_t>(pivot * size));
       }
-      const double inverse = 1.0 / a[k * size + k];
-      for (std::size_t j = k; j < size; ++j) {
-        a[k * size + j] *= inverse;
-      }
+      double* pivot_row = &a[k * size];
+      const double inverse = 1.0 / pivot_row[k];
+      pivot_row[k] = 1.0;
       for (std::size_t j = 0; j < size; ++j) {
-        binv_[k * size + j] *= inverse;
+        pivot_row[j] *= inverse;
       }
       for (std::size_t i = 0; i < size; ++i) {
-        const double factor = a[i * size + k];
+        double* row = &a[i * size];
+        const double factor = row[k];
         if (i == k || factor == 0.0) {
           continue;
         }
-        // The columns before k hold 0 in every row but their own already.
-        for (std::size_t j = k + 1; j < size; ++j) {
-          a[i * size + j] -= factor * a[k * size + j];
-        }
-        a[i * size + k] = 0.0;
+        row[k] = 0.0;
         for (std::size_t j = 0; j < size; ++j) {
-          binv_[i * size + j] -= factor * binv_[k * size + j];
+          row[j] -= factor * pivot_row[j];
+        }
+      }
+    }
+    // The rows were swapped on the way; the inverse's columns are swapped back, last first.
+    for (std::size_t k = size; k-- > 0;) {
+      if (swapped[k] != k) {
+        for (std::size_t i = 0; i < size; ++i) {
+          std::swap(a[i * size + k], a[i * size + swapped[k]]);
         }
       }
     }

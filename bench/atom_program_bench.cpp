@@ -145,7 +145,7 @@ void FromFile(benchmark::State& state) {
 void Sizes(benchmark::internal::Benchmark* bench) {
   bench->Unit(benchmark::kMillisecond);
   for (const auto& [n, m] : std::vector<std::pair<int, int>>{
-           {10, 2}, {16, 2}, {20, 2}, {10, 3}, {12, 3}, {14, 3}, {16, 3}}) {
+           {10, 2}, {16, 2}, {20, 2}, {10, 3}, {12, 3}, {14, 3}, {16, 3}, {20, 3}}) {
     bench->Args({n, m});
     if (Small()) {
       return;

@@ -18,46 +18,13 @@ class FloatSimplex::State {
   std::vector<Column> Run(const Objective& objective, const std::vector<Column>& start,
                           std::int64_t& pivots) {
     SetBasis(start);
-    rhs_ = Mixed();
-    if (!Reinvert()) {
-      return start;
-    }
-    if (!objective.phase_one) {
-      DriveOutArtificials(pivots);
-    }
-    Primal(objective, pivots);
-    rhs_ = data_.b;
-    if (!Reinvert()) {
-      return start;
-    }
-    Mend(objective, pivots);
-    return basic_;
+    return PrimalThenMend(objective, start, Mixed(), !objective.phase_one, pivots);
   }
 
   std::vector<Column> RunFeasible(const Objective& objective, const std::vector<Column>& start,
                                   std::int64_t& pivots) {
     SetBasis(start);
-    // Data moved so that every basic value of the start gains about a ten-thousandth, an amount
-    // of its own: the start stays feasible and no longer degenerate.
-    rhs_ = data_.b;
-    std::mt19937_64 random(20261212);
-    std::uniform_real_distribution<double> share(0.5, 1.5);
-    for (const Column column : basic_) {
-      const double lift = 1e-4 * share(random);
-      for (const std::int32_t row : RowsOf(data_, column)) {
-        rhs_[static_cast<std::size_t>(row)] += lift;
-      }
-    }
-    if (!Reinvert()) {
-      return start;
-    }
-    Primal(objective, pivots);
-    rhs_ = data_.b;
-    if (!Reinvert()) {
-      return start;
-    }
-    Mend(objective, pivots);
-    return basic_;
+    return PrimalThenMend(objective, start, Lifted(), false, pivots);
   }
 
   std::vector<Column> RunDual(const Objective& objective, const std::vector<Column>& start,
@@ -102,6 +69,42 @@ class FloatSimplex::State {
         Work(column);
       }
     }
+  }
+
+  // Primal steps on data `moved` off the true data, then the true data mended; the start where
+  // a basis cannot be factored.
+  std::vector<Column> PrimalThenMend(const Objective& objective, const std::vector<Column>& start,
+                                     std::vector<double> moved, bool drive_out,
+                                     std::int64_t& pivots) {
+    rhs_ = std::move(moved);
+    if (!Reinvert()) {
+      return start;
+    }
+    if (drive_out) {
+      DriveOutArtificials(pivots);
+    }
+    Primal(objective, pivots);
+    rhs_ = data_.b;
+    if (!Reinvert()) {
+      return start;
+    }
+    Mend(objective, pivots);
+    return basic_;
+  }
+
+  // The data moved so that every basic value gains about a ten-thousandth, an amount of its own:
+  // a feasible basis stays feasible and is no longer degenerate.
+  std::vector<double> Lifted() const {
+    std::vector<double> lifted = data_.b;
+    std::mt19937_64 random(20261212);
+    std::uniform_real_distribution<double> share(0.5, 1.5);
+    for (const Column column : basic_) {
+      const double lift = 1e-4 * share(random);
+      for (const std::int32_t row : RowsOf(data_, column)) {
+        lifted[static_cast<std::size_t>(row)] += lift;
+      }
+    }
+    return lifted;
   }
 
   // On the true data: dual steps to mend basic values below 0, primal steps to mend reduced

@@ -86,13 +86,17 @@ AtomInterval Infeasible(std::string reason) {
   return interval;
 }
 
-// Whether dual steps, each of which prices all 2^n atoms (n passes over them, twice), cost about
-// what the pivots of the dense inverse cost (rows^2 each): so where the rows are many beside the
-// atoms, as with three orders or more. Where the atoms are far more, the primal steps over a
-// working set cost less, however many more of them there are.
+// Whether dual steps pay beside the steps from the artificial basis. Each dual step prices all
+// 2^n atoms (n passes over them, twice), each step from the artificial basis is a pivot of the
+// dense inverse (rows^2); but the dual steps are few, a handful a row, where the first phase's
+// steps are tens a row and grow faster than the rows. Measured: with three orders the dual steps
+// win at every n (n = 20: 4 minutes, where the first phase had not ended in 15); with two, where
+// a pass costs up to about 12 pivots (n = 12 wins; n = 14, where it costs 20, takes twice as
+// long).
 bool DualStepsPay(const AtomData& data) {
   const auto rows = static_cast<double>(data.size());
-  return static_cast<double>(data.n) * static_cast<double>(data.atoms()) <= 4.0 * rows * rows;
+  return data.order >= 3 ||
+         static_cast<double>(data.n) * static_cast<double>(data.atoms()) <= 12.0 * rows * rows;
 }
 
 // The smallest value from the artificial basis: a first phase to a feasible basis, then the
@@ -253,9 +257,9 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   FloatSimplex simplex(data);
   AtomInterval interval;
 
-  // The first side: dual steps from the given atoms' basis where it is dual feasible and a pass
-  // over the atoms costs no more than a few pivots; otherwise (or where the basis they end on is
-  // not proved optimal) the two phases from the artificial basis.
+  // The first side: dual steps from the given atoms' basis where it is dual feasible and they
+  // pay; otherwise (or where the basis they end on is not proved optimal) the two phases from
+  // the artificial basis. The other side sets out from the first side's optimum.
   auto start = std::chrono::steady_clock::now();
   std::int64_t pivots = 0;
   ExactRun first_run;
@@ -268,7 +272,8 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
     const std::vector<Column> guess = simplex.RunDual(objective, GivenAtomsBasis(data), pivots);
     first_run = ExactSimplex(data, objective, guess, pivots);
   }
-  if (first_run.end != ExactEnd::kOptimal) {
+  const bool from_given_atoms = first_run.end == ExactEnd::kOptimal;
+  if (!from_given_atoms) {
     std::string reason;
     first_goal = Goal::kMinimum;
     first_run = TwoPhases(data, simplex, floats, pivots, reason);
@@ -286,7 +291,7 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   const Goal second_goal = first_goal == Goal::kMinimum ? Goal::kMaximum : Goal::kMinimum;
   const Objective second_objective{false, second_goal};
   ExactRun second_run;
-  if (dual_start && first_goal == dual_goals.front()) {
+  if (from_given_atoms) {
     const std::vector<Column> guess =
         simplex.RunFeasible(second_objective, first_run.basic, second_pivots);
     second_run = ExactSimplex(data, second_objective, guess, second_pivots);

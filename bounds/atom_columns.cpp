@@ -1,5 +1,6 @@
 #include "bounds/atom_columns.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "bounds/atom_program.h"
@@ -130,17 +131,39 @@ std::vector<Goal> GivenAtomsDualFeasible(const AtomData& data) {
 
 namespace {
 
-// sum over the subsets T of each atom of values[T], for all atoms at once: n passes over 2^n.
+// sum over the subsets T of each atom of values[T], for all atoms at once: n passes over 2^n,
+// bit by bit upwards. The low bits go through each block of 2^12 atoms (32 KiB) while it stays in
+// the cache; the high bits, with the atoms as rows of a block each, go through a strip of 64
+// columns of all rows at a time. Each value sees the same additions in the same order as in n
+// whole passes, which read and wrote all 2^n values n times.
 void SubsetSums(std::vector<double>& values, std::int32_t n) {
   const std::size_t atoms = values.size();
   double* v = values.data();
-  // Blocks of the atoms with the bit set, each after its twin without it: loops the compiler
-  // can vectorise, where a test of the bit at every atom cannot.
-  for (std::int32_t bit = 0; bit < n; ++bit) {
-    const std::size_t step = std::size_t{1} << bit;
-    for (std::size_t base = 0; base < atoms; base += 2 * step) {
-      for (std::size_t j = base; j < base + step; ++j) {
-        v[j + step] += v[j];
+  const std::int32_t low = std::min(n, 12);
+  const std::size_t block = std::size_t{1} << low;
+  for (std::size_t base = 0; base < atoms; base += block) {
+    for (std::int32_t bit = 0; bit < low; ++bit) {
+      const std::size_t step = std::size_t{1} << bit;
+      for (std::size_t start = base; start < base + block; start += 2 * step) {
+        for (std::size_t j = start; j < start + step; ++j) {
+          v[j + step] += v[j];
+        }
+      }
+    }
+  }
+  const std::size_t rows = atoms / block;
+  const std::size_t strip = std::min<std::size_t>(block, 64);
+  for (std::size_t column = 0; column < block; column += strip) {
+    for (std::int32_t bit = low; bit < n; ++bit) {
+      const std::size_t step = std::size_t{1} << (bit - low);
+      for (std::size_t start = 0; start < rows; start += 2 * step) {
+        for (std::size_t row = start; row < start + step; ++row) {
+          const double* from = v + row * block + column;
+          double* to = v + (row + step) * block + column;
+          for (std::size_t j = 0; j < strip; ++j) {
+            to[j] += from[j];
+          }
+        }
       }
     }
   }

@@ -373,25 +373,14 @@ class FloatSimplex::State {
     }
     Column entering = -1;
     double largest = 0.0;
-    std::vector<std::pair<double, Column>> near;
     for (std::size_t a = 0; a < atoms; ++a) {
       if (!qualifies(a)) {
         continue;
       }
       const double pivot = sign * row[a];
-      near.emplace_back(std::max(reduced(a), 0.0) / pivot, static_cast<Column>(a));
       if (reduced(a) / pivot <= bound && pivot > largest) {
         largest = pivot;
         entering = static_cast<Column>(a);
-      }
-    }
-    // The atoms of the shortest steps join the working set, for the primal steps that follow.
-    const std::size_t most = std::min(near.size(), std::max<std::size_t>(16, size_ / 8));
-    if (most > 0) {
-      std::nth_element(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(most - 1),
-                       near.end());
-      for (std::size_t i = 0; i < most; ++i) {
-        Work(near[i].second);
       }
     }
     return entering;

@@ -270,51 +270,8 @@ class FloatSimplex::State {
       const auto r = static_cast<std::size_t>(leaving);
       const double sign = x_[r] < 0 ? -1.0 : 1.0;
       const std::vector<double>& y = KeptDuals(objective);
-      // The least ratio of reduced cost to pivot entry keeps every reduced cost at or above 0.
-      // The working atoms are tried first: the primal steps that follow mend any atom outside
-      // them that the step leaves below 0, and a pass over all 2^n atoms costs far more.
-      Column entering = -1;
-      double best_ratio = INFINITY;
-      double best_pivot = 0.0;
-      const auto consider = [&](Column atom, double entry, double reduced) {
-        const double pivot = sign * entry;
-        if (atom_basic_[static_cast<std::size_t>(atom)] || pivot <= kTolerance) {
-          return;
-        }
-        const double ratio = std::max(reduced, 0.0) / pivot;
-        if (ratio < best_ratio - kTolerance ||
-            (ratio <= best_ratio + kTolerance && pivot > best_pivot)) {
-          best_ratio = std::min(ratio, best_ratio);
-          best_pivot = pivot;
-          entering = atom;
-        }
-      };
-      // The reduced cost only where the pivot entry can take part: most cannot.
-      for (std::size_t k = 0; k < (steep_ ? 0 : working_.size()); ++k) {
-        const Column atom = working_[k];
-        if (atom_basic_[static_cast<std::size_t>(atom)]) {
-          continue;
-        }
-        const double entry = RowEntry(r, k);
-        if (sign * entry <= kTolerance) {
-          continue;
-        }
-        double reduced = CostOf(objective, atom);
-        for (const std::int32_t row : working_rows_[k]) {
-          reduced -= y[static_cast<std::size_t>(row)];
-        }
-        consider(atom, entry, reduced);
-      }
-      if (steep_) {
-        entering = SteepEntering(objective, r, sign, y);
-      } else if (entering < 0) {
-        const std::vector<double> costs = SpreadOverAtoms(data_, y);
-        const std::vector<double> row = SpreadOverAtoms(data_, RowOfInverse(r));
-        for (Column atom = 0; atom < data_.atoms(); ++atom) {
-          const auto a = static_cast<std::size_t>(atom);
-          consider(atom, row[a], CostOf(objective, atom) - costs[a]);
-        }
-      }
+      const Column entering = steep_ ? SteepEntering(objective, r, sign, y)
+                                     : WorkingFirstEntering(objective, r, sign, y);
       if (entering < 0) {
         break;  // no distribution has these data, as far as the doubles tell
       }
@@ -350,12 +307,61 @@ class FloatSimplex::State {
     return 0.5 + static_cast<double>(z >> 11) * 0x1.0p-53;
   }
 
+  // The entering atom of a dual step on row r: the least ratio of reduced cost to pivot entry
+  // keeps every reduced cost at or above 0. The working atoms are tried first: the primal steps
+  // that follow mend any atom outside them that the step leaves below 0, and a pass over all 2^n
+  // atoms costs far more. -1 where no atom qualifies.
+  Column WorkingFirstEntering(const Objective& objective, std::size_t r, double sign,
+                              const std::vector<double>& y) const {
+    Column entering = -1;
+    double best_ratio = INFINITY;
+    double best_pivot = 0.0;
+    const auto consider = [&](Column atom, double entry, double reduced) {
+      const double pivot = sign * entry;
+      if (atom_basic_[static_cast<std::size_t>(atom)] || pivot <= kTolerance) {
+        return;
+      }
+      const double ratio = std::max(reduced, 0.0) / pivot;
+      if (ratio < best_ratio - kTolerance ||
+          (ratio <= best_ratio + kTolerance && pivot > best_pivot)) {
+        best_ratio = std::min(ratio, best_ratio);
+        best_pivot = pivot;
+        entering = atom;
+      }
+    };
+    // The reduced cost only where the pivot entry can take part: most cannot.
+    for (std::size_t k = 0; k < working_.size(); ++k) {
+      const Column atom = working_[k];
+      if (atom_basic_[static_cast<std::size_t>(atom)]) {
+        continue;
+      }
+      const double entry = RowEntry(r, k);
+      if (sign * entry <= kTolerance) {
+        continue;
+      }
+      double reduced = CostOf(objective, atom);
+      for (const std::int32_t row : working_rows_[k]) {
+        reduced -= y[static_cast<std::size_t>(row)];
+      }
+      consider(atom, entry, reduced);
+    }
+    if (entering < 0) {
+      const std::vector<double> costs = SpreadOverAtoms(data_, y);
+      const std::vector<double> row = SpreadOverAtoms(data_, RowOfInverse(r));
+      for (Column atom = 0; atom < data_.atoms(); ++atom) {
+        const auto a = static_cast<std::size_t>(atom);
+        consider(atom, row[a], CostOf(objective, atom) - costs[a]);
+      }
+    }
+    return entering;
+  }
+
   // The entering atom of a dual step on row r from all 2^n atoms, by Harris's two passes: the
   // longest step that leaves no reduced cost more than the tolerance below 0, then the largest
   // pivot entry within it. Pivot entries below kPivotTolerance are passed over: near the end
   // they would take the inverse's digits. -1 where no atom qualifies.
   Column SteepEntering(const Objective& objective, std::size_t r, double sign,
-                       const std::vector<double>& y) {
+                       const std::vector<double>& y) const {
     const std::vector<double> sums = SpreadOverAtoms(data_, y);
     const std::vector<double> row = SpreadOverAtoms(data_, RowOfInverse(r));
     const auto atoms = static_cast<std::size_t>(data_.atoms());
@@ -378,7 +384,7 @@ class FloatSimplex::State {
         continue;
       }
       const double pivot = sign * row[a];
-      if (reduced(a) / pivot <= bound && pivot > largest) {
+      if (pivot > largest && reduced(a) / pivot <= bound) {
         largest = pivot;
         entering = static_cast<Column>(a);
       }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "bounds/atom_program.h"
 
@@ -89,7 +90,12 @@ std::vector<Column> GivenAtomsBasis(const AtomData& data) {
   return std::vector<Column>(data.rows.begin(), data.rows.end());
 }
 
-std::vector<Goal> GivenAtomsDualFeasible(const AtomData& data) {
+namespace {
+
+// The goals for which the basis of the atoms of up to `order` events (artificial columns in the
+// rows above) is dual feasible: where what the count's Newton series keeps beyond `order` has one
+// sign at every number of events.
+std::vector<Goal> DualFeasibleGoals(const AtomData& data, std::int32_t order) {
   const std::int32_t n = data.n;
   std::vector<std::int64_t> count(static_cast<std::size_t>(n) + 1);
   for (std::int32_t k = 0; k <= n; ++k) {
@@ -99,7 +105,7 @@ std::vector<Goal> GivenAtomsDualFeasible(const AtomData& data) {
   // The forward differences of the count at 0, up to order m.
   std::vector<std::int64_t> differences;
   std::vector<std::int64_t> row = count;
-  for (std::int32_t j = 0; j <= data.order; ++j) {
+  for (std::int32_t j = 0; j <= order; ++j) {
     differences.push_back(row[0]);
     for (std::size_t k = 0; k + 1 < row.size(); ++k) {
       row[k] = row[k + 1] - row[k];
@@ -111,7 +117,7 @@ std::vector<Goal> GivenAtomsDualFeasible(const AtomData& data) {
   for (std::int32_t k = 0; k <= n; ++k) {
     std::int64_t kept = 0;
     std::int64_t binomial = 1;  // C(k, j)
-    for (std::int32_t j = 0; j <= data.order; ++j) {
+    for (std::int32_t j = 0; j <= order; ++j) {
       kept += binomial * differences[static_cast<std::size_t>(j)];
       binomial = binomial * (k - j) / (j + 1);
     }
@@ -129,19 +135,47 @@ std::vector<Goal> GivenAtomsDualFeasible(const AtomData& data) {
   return goals;
 }
 
+}  // namespace
+
+std::vector<Goal> GivenAtomsDualFeasible(const AtomData& data) {
+  return DualFeasibleGoals(data, data.order);
+}
+
+std::vector<Column> LowerOrderBasis(const AtomData& data) {
+  std::vector<Column> basic(data.size());
+  for (std::size_t i = 0; i < basic.size(); ++i) {
+    basic[i] = std::popcount(data.rows[i]) < data.order ? Column{data.rows[i]}
+                                                        : data.atoms() + static_cast<Column>(i);
+  }
+  return basic;
+}
+
+std::vector<Goal> LowerOrderDualFeasible(const AtomData& data) {
+  return DualFeasibleGoals(data, data.order - 1);
+}
+
 namespace {
 
-// sum over the subsets T of each atom of values[T], for all atoms at once: n passes over 2^n,
-// bit by bit upwards. The low bits go through each block of 2^12 atoms (32 KiB) while it stays in
-// the cache; the high bits, with the atoms as rows of a block each, go through a strip of 64
-// columns of all rows at a time. Each value sees the same additions in the same order as in n
-// whole passes, which read and wrote all 2^n values n times.
-void SubsetSums(std::vector<double>& values, std::int32_t n) {
-  const std::size_t atoms = values.size();
-  double* v = values.data();
-  const std::int32_t low = std::min(n, 12);
-  const std::size_t block = std::size_t{1} << low;
-  for (std::size_t base = 0; base < atoms; base += block) {
+// The low bits of an atom that SpreadOverAtoms sums within a block of the cache (2^12 doubles,
+// 32 KiB); the high bits number the blocks.
+std::int32_t LowBits(std::int32_t n) {
+  return std::min(n, 12);
+}
+
+// The sums over the low bits, within each block that holds a given intersection (the others
+// hold only zeros and are left alone), bit by bit upwards. A block whose only intersection has no
+// low event (most of them, with m high events) holds its value at every atom.
+void LowSubsetSums(double* v, std::size_t block, std::int32_t low, const std::vector<char>& filled,
+                   const std::vector<char>& low_events) {
+  for (std::size_t b = 0; b < filled.size(); ++b) {
+    if (!filled[b]) {
+      continue;
+    }
+    const std::size_t base = b * block;
+    if (!low_events[b]) {
+      std::fill(v + base + 1, v + base + block, v[base]);
+      continue;
+    }
     for (std::int32_t bit = 0; bit < low; ++bit) {
       const std::size_t step = std::size_t{1} << bit;
       for (std::size_t start = base; start < base + block; start += 2 * step) {
@@ -151,32 +185,87 @@ void SubsetSums(std::vector<double>& values, std::int32_t n) {
       }
     }
   }
-  const std::size_t rows = atoms / block;
+}
+
+// Then over the high bits, with the blocks as rows, through a strip of 64 columns of all rows at
+// a time. A block that is still all zeros adds nothing and is passed over, and one that has had
+// nothing added yet takes a copy: the intersections given fill few blocks (those of at most m
+// high events) and the rest fill as the bits go by. Each value sees the same additions in the
+// same order as in whole passes over all 2^n, but those of zeros.
+void HighSubsetSums(double* v, std::size_t block, std::int32_t low, std::int32_t n,
+                    std::vector<char> filled) {
+  const std::size_t rows = filled.size();
+  // filled_at[k]: which blocks hold something before the k-th high bit.
+  std::vector<std::vector<char>> filled_at;
+  for (std::int32_t bit = low; bit < n; ++bit) {
+    filled_at.push_back(filled);
+    const std::size_t step = std::size_t{1} << (bit - low);
+    for (std::size_t row = 0; row < rows; ++row) {
+      if ((row & step) == 0 && filled_at.back()[row]) {
+        filled[row | step] = 1;
+      }
+    }
+  }
   const std::size_t strip = std::min<std::size_t>(block, 64);
   for (std::size_t column = 0; column < block; column += strip) {
     for (std::int32_t bit = low; bit < n; ++bit) {
+      const std::vector<char>& before = filled_at[static_cast<std::size_t>(bit - low)];
       const std::size_t step = std::size_t{1} << (bit - low);
       for (std::size_t start = 0; start < rows; start += 2 * step) {
         for (std::size_t row = start; row < start + step; ++row) {
+          if (!before[row]) {
+            continue;
+          }
           const double* from = v + row * block + column;
           double* to = v + (row + step) * block + column;
-          for (std::size_t j = 0; j < strip; ++j) {
-            to[j] += from[j];
+          if (before[row + step]) {
+            for (std::size_t j = 0; j < strip; ++j) {
+              to[j] += from[j];
+            }
+          } else {
+            std::copy(from, from + strip, to);
           }
         }
       }
+    }
+  }
+  // Blocks no intersection reaches (none, while the empty one is given): zeros.
+  for (std::size_t row = 0; row < rows; ++row) {
+    if (!filled[row]) {
+      std::fill(v + row * block, v + (row + 1) * block, 0.0);
     }
   }
 }
 
 }  // namespace
 
-std::vector<double> SpreadOverAtoms(const AtomData& data, const std::vector<double>& by_row) {
-  std::vector<double> values(static_cast<std::size_t>(data.atoms()), 0.0);
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    values[data.rows[i]] = by_row[i];
+void SpreadOverAtoms(const AtomData& data, const double* by_row, std::vector<double>& into) {
+  const auto atoms = static_cast<std::size_t>(data.atoms());
+  const std::int32_t low = LowBits(data.n);
+  const std::size_t block = std::size_t{1} << low;
+  into.resize(atoms);
+  double* v = into.data();
+  std::vector<char> filled(atoms / block, 0);
+  std::vector<char> low_events(atoms / block, 0);
+  for (const std::uint32_t row : data.rows) {
+    filled[row >> low] = 1;
+    low_events[row >> low] |= (row & (block - 1)) != 0 ? 1 : 0;
   }
-  SubsetSums(values, data.n);
+  for (std::size_t b = 0; b < filled.size(); ++b) {
+    if (filled[b]) {
+      std::fill(v + b * block, v + (b + 1) * block, 0.0);
+    }
+  }
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    v[data.rows[i]] = by_row[i];
+  }
+  LowSubsetSums(v, block, low, filled, low_events);
+  HighSubsetSums(v, block, low, data.n, std::move(filled));
+}
+
+std::vector<double> SpreadOverAtoms(const AtomData& data, const std::vector<double>& by_row) {
+  std::vector<double> values;
+  SpreadOverAtoms(data, by_row.data(), values);
   return values;
 }
 

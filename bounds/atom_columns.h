@@ -75,8 +75,23 @@ std::vector<Column> GivenAtomsBasis(const AtomData& data);
 // Bonferroni bounds' sign, (-1)^m C(k - 1, m).
 std::vector<Goal> GivenAtomsDualFeasible(const AtomData& data);
 
+// The atoms of the given intersections of fewer than m events, each in its own row's place, and
+// the artificial column of each row of m events: triangular as GivenAtomsBasis. Its duals are 0
+// on the rows of m events and make the polynomial of degree m - 1 that meets the count at
+// k = 0 .. m - 1, the Newton series cut one order sooner; the artificial columns, held at 0, leave
+// in the dual steps and never come back.
+std::vector<Column> LowerOrderBasis(const AtomData& data);
+
+// The goals for which LowerOrderBasis is dual feasible: for the union, the side opposite to
+// GivenAtomsBasis's.
+std::vector<Goal> LowerOrderDualFeasible(const AtomData& data);
+
 // For every atom, the sum of by_row over the given intersections it meets: a subset-sum
 // transform, n passes over 2^n.
 std::vector<double> SpreadOverAtoms(const AtomData& data, const std::vector<double>& by_row);
+
+// The same into `into`, whose storage is kept from one call to the next: a fresh 2^n vector
+// each time cost as much in page faults as the sums.
+void SpreadOverAtoms(const AtomData& data, const double* by_row, std::vector<double>& into);
 
 }  // namespace unionbound::atoms

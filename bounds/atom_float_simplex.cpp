@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <type_traits>
 #include <utility>
 
 namespace unionbound::atoms {
@@ -42,8 +43,11 @@ class FloatSimplex::State {
           Cost(data_, objective, atom) + kCostShift * Share(atom);
     }
     steep_ = true;
+    MeasureRows();
     Dual(objective, pivots, 50 * size_ + 1000);
     steep_ = false;
+    reduced_.clear();
+    moved_by_ = 0.0;
     perturbed_costs_.clear();
     duals_objective_ = nullptr;
     Mend(objective, pivots);
@@ -180,12 +184,28 @@ class FloatSimplex::State {
     Reinvert();
   }
 
-  double RowLength(std::size_t r) const {
-    double sum = 0.0;
-    for (std::size_t j = 0; j < size_; ++j) {
-      sum += binv_[r * size_ + j] * binv_[r * size_ + j];
+  // The squared length of each row of the inverse, for the dual steepest edge.
+  void MeasureRows() {
+    row_lengths_.assign(size_, 0.0);
+    for (std::size_t i = 0; i < size_; ++i) {
+      row_lengths_[i] = SquaredLength(&binv_[i * size_], size_);
     }
-    return sum;
+  }
+
+  // In four running sums, as the pivot forms it beside its update: one sum would wait on each
+  // addition and take longer than the update itself.
+  static double SquaredLength(const double* row, std::size_t size) {
+    double sums[4] = {0.0, 0.0, 0.0, 0.0};
+    std::size_t j = 0;
+    for (; j + 4 <= size; j += 4) {
+      for (std::size_t k = 0; k < 4; ++k) {
+        sums[k] += row[j + k] * row[j + k];
+      }
+    }
+    for (; j < size; ++j) {
+      sums[0] += row[j] * row[j];
+    }
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
   }
 
   std::vector<double> RowOfInverse(std::size_t r) const {
@@ -258,7 +278,9 @@ class FloatSimplex::State {
         const double away = stays_zero ? std::fabs(x_[i]) : -x_[i];
         // Dual steepest edge: the value's square over the squared length of its row of the
         // inverse, at hand in full with the inverse held dense.
-        const double score = !steep_ ? away : away > kTolerance ? away * away / RowLength(i) : 0.0;
+        const double score = !steep_             ? away
+                             : away > kTolerance ? away * away / row_lengths_[i]
+                                                 : 0.0;
         if (score > worst) {
           worst = score;
           leaving = static_cast<std::ptrdiff_t>(i);
@@ -283,6 +305,9 @@ class FloatSimplex::State {
       Pivot(r, alpha, x_[r] / alpha[r], entering);
       moved = true;
       ++pivots;
+      if (steep_) {
+        MoveReduced(entering);
+      }
       if (pivots % Refresh() == 0 && !Reinvert()) {
         break;
       }
@@ -361,35 +386,79 @@ class FloatSimplex::State {
   // pivot entry within it. Pivot entries below kPivotTolerance are passed over: near the end
   // they would take the inverse's digits. -1 where no atom qualifies.
   Column SteepEntering(const Objective& objective, std::size_t r, double sign,
-                       const std::vector<double>& y) const {
-    const std::vector<double> sums = SpreadOverAtoms(data_, y);
-    const std::vector<double> row = SpreadOverAtoms(data_, RowOfInverse(r));
+                       const std::vector<double>& y) {
     const auto atoms = static_cast<std::size_t>(data_.atoms());
-    const auto qualifies = [&](std::size_t a) {
-      return sign * row[a] > kPivotTolerance && !atom_basic_[a];
-    };
-    const auto reduced = [&](std::size_t a) {
-      return CostOf(objective, static_cast<Column>(a)) - sums[a];
-    };
-    double bound = INFINITY;
-    for (std::size_t a = 0; a < atoms; ++a) {
-      if (qualifies(a)) {
-        bound = std::min(bound, (reduced(a) + kTolerance) / (sign * row[a]));
+    if (reduced_.empty()) {
+      const std::vector<double> sums = SpreadOverAtoms(data_, y);
+      reduced_.resize(atoms);
+      for (std::size_t a = 0; a < atoms; ++a) {
+        reduced_[a] = CostOf(objective, static_cast<Column>(a)) - sums[a];
       }
+      moved_by_ = 0.0;
+    }
+    SpreadOverAtoms(data_, &binv_[r * size_], row_spread_);
+    const double* row = row_spread_.data();
+    const double* last_row = last_spread_.data();
+    double* reduced = reduced_.data();
+    // The first pass also moves the reduced costs along the last step's row; it keeps the atoms
+    // whose ratio is within the least so far, all the second pass needs to look at.
+    double bound = INFINITY;
+    candidates_.clear();
+    const auto pass = [&](auto moving) {
+      for (std::size_t a = 0; a < atoms; ++a) {
+        double d = reduced[a];
+        if constexpr (moving) {
+          d -= moved_by_ * last_row[a];
+          reduced[a] = d;
+        }
+        // Half the atoms have no pivot entry of the right sign, at random: tests that do not
+        // branch on each of them, and a division only where the bound moves.
+        const double pivot = sign * row[a];
+        const bool qualifies = (pivot > kPivotTolerance) & (atom_basic_[a] == 0);
+        if (qualifies & (d + kTolerance < bound * pivot)) {
+          bound = (d + kTolerance) / pivot;
+        }
+        if (qualifies & (d <= bound * pivot)) {
+          if (candidates_.size() == kMostCandidates) {
+            std::erase_if(candidates_,
+                          [&](std::size_t c) { return reduced[c] > bound * (sign * row[c]); });
+          }
+          candidates_.push_back(a);
+        }
+      }
+    };
+    if (moved_by_ != 0.0) {
+      pass(std::true_type{});
+    } else {
+      pass(std::false_type{});
+    }
+    if (moved_by_ != 0.0) {
+      reduced[moved_atom_] = 0.0;
+      moved_by_ = 0.0;
     }
     Column entering = -1;
     double largest = 0.0;
-    for (std::size_t a = 0; a < atoms; ++a) {
-      if (!qualifies(a)) {
-        continue;
-      }
+    for (const std::size_t a : candidates_) {
       const double pivot = sign * row[a];
-      if (pivot > largest && reduced(a) / pivot <= bound) {
+      if (pivot > largest && reduced[a] <= bound * pivot) {
         largest = pivot;
         entering = static_cast<Column>(a);
       }
     }
     return entering;
+  }
+
+  // After a dual step on the row whose spread SteepEntering left: the reduced costs of all 2^n
+  // atoms move along that row, d_j - (d_q / a_rq) a_rj, which the next SteepEntering does in
+  // its first pass, where pricing afresh would spread the duals over the atoms again. They are
+  // worked out afresh at each inversion.
+  void MoveReduced(Column entering) {
+    if (reduced_.empty()) {
+      return;
+    }
+    moved_atom_ = static_cast<std::size_t>(entering);
+    moved_by_ = reduced_[moved_atom_] / row_spread_[moved_atom_];
+    std::swap(row_spread_, last_spread_);
   }
 
   // Pivots between fresh inversions: each costs about size^3, a pivot size^2.
@@ -496,6 +565,10 @@ class FloatSimplex::State {
         sum += binv_[i * size + j] * rhs_[j];
       }
       x_[i] = sum;
+    }
+    reduced_.clear();
+    if (steep_) {
+      MeasureRows();
     }
     return true;
   }
@@ -678,9 +751,29 @@ class FloatSimplex::State {
       }
       const double factor = alpha[i];
       double* row = &binv_[i * size];
-      for (std::size_t j = 0; j < size; ++j) {
-        row[j] -= factor * pivot_row[j];
+      if (!steep_) {
+        for (std::size_t j = 0; j < size; ++j) {
+          row[j] -= factor * pivot_row[j];
+        }
+        continue;
       }
+      // The row's new length in the same pass, the same sums as SquaredLength.
+      double sums[4] = {0.0, 0.0, 0.0, 0.0};
+      std::size_t j = 0;
+      for (; j + 4 <= size; j += 4) {
+        for (std::size_t k = 0; k < 4; ++k) {
+          row[j + k] -= factor * pivot_row[j + k];
+          sums[k] += row[j + k] * row[j + k];
+        }
+      }
+      for (; j < size; ++j) {
+        row[j] -= factor * pivot_row[j];
+        sums[0] += row[j] * row[j];
+      }
+      row_lengths_[i] = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    }
+    if (steep_) {
+      row_lengths_[r] = SquaredLength(pivot_row, size);
     }
     if (!data_.Artificial(basic_[r])) {
       atom_basic_[static_cast<std::size_t>(basic_[r])] = 0;
@@ -702,6 +795,14 @@ class FloatSimplex::State {
   // The dual steps of RunDual: rows by dual steepest edge, atoms from all 2^n by Harris's test.
   bool steep_ = false;
   std::vector<double> perturbed_costs_;  // for every atom, while the dual steps run
+  std::vector<double> row_lengths_;      // squared, of each row of the inverse, while they run
+  std::vector<double> reduced_;          // of every atom, kept through their pivots
+  std::vector<double> row_spread_;       // the leaving row times every atom's column
+  std::vector<double> last_spread_;      // the same for the step before
+  double moved_by_ = 0.0;                // how far reduced_ has yet to move along last_spread_
+  std::size_t moved_atom_ = 0;           // the atom that entered on that step
+  std::vector<std::size_t> candidates_;  // of SteepEntering's second pass
+  static constexpr std::size_t kMostCandidates = 4096;
   static constexpr double kCostShift = 1e-6;
   static constexpr double kPivotTolerance = 1e-7;
   std::size_t cursor_ = 0;  // where the pricing of the working atoms goes on

@@ -25,6 +25,8 @@ using atoms::ExactSimplex;
 using atoms::FloatSimplex;
 using atoms::GivenAtomsBasis;
 using atoms::GivenAtomsDualFeasible;
+using atoms::LowerOrderBasis;
+using atoms::LowerOrderDualFeasible;
 using atoms::MakeData;
 using atoms::Objective;
 
@@ -97,6 +99,21 @@ bool DualStepsPay(const AtomData& data) {
   const auto rows = static_cast<double>(data.size());
   return data.order >= 3 ||
          static_cast<double>(data.n) * static_cast<double>(data.atoms()) <= 12.0 * rows * rows;
+}
+
+// A dual feasible basis for the goal that needs no first phase, or none: the given atoms, or
+// those of one order fewer.
+std::vector<Column> DualStart(const AtomData& data, Goal goal) {
+  const auto has = [goal](const std::vector<Goal>& goals) {
+    return std::find(goals.begin(), goals.end(), goal) != goals.end();
+  };
+  if (has(GivenAtomsDualFeasible(data))) {
+    return GivenAtomsBasis(data);
+  }
+  if (has(LowerOrderDualFeasible(data))) {
+    return LowerOrderBasis(data);
+  }
+  return {};
 }
 
 // The smallest value from the artificial basis: a first phase to a feasible basis, then the
@@ -269,7 +286,8 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   if (dual_start) {
     first_goal = dual_goals.front();
     const Objective objective{false, first_goal};
-    const std::vector<Column> guess = simplex.RunDual(objective, GivenAtomsBasis(data), pivots);
+    const std::vector<Column> guess =
+        simplex.RunDual(objective, DualStart(data, first_goal), pivots);
     first_run = ExactSimplex(data, objective, guess, pivots);
   }
   const bool from_given_atoms = first_run.end == ExactEnd::kOptimal;
@@ -291,7 +309,12 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   const Goal second_goal = first_goal == Goal::kMinimum ? Goal::kMaximum : Goal::kMinimum;
   const Objective second_objective{false, second_goal};
   ExactRun second_run;
-  if (from_given_atoms) {
+  if (const std::vector<Column> start = DualStart(data, second_goal);
+      from_given_atoms && !start.empty()) {
+    const std::vector<Column> guess = simplex.RunDual(second_objective, start, second_pivots);
+    second_run = ExactSimplex(data, second_objective, guess, second_pivots);
+  }
+  if (from_given_atoms && second_run.end != ExactEnd::kOptimal) {
     const std::vector<Column> guess =
         simplex.RunFeasible(second_objective, first_run.basic, second_pivots);
     second_run = ExactSimplex(data, second_objective, guess, second_pivots);

@@ -53,7 +53,7 @@ TEST(BatchIndividual, TextReportFollowsTheSharpBounds) {
             "lower bound: 3/4 = 0.75\n"
             "  status optimal, method every atom: 4 atoms, 0 basis changes, <time> s\n"
             "upper bound: 1\n"
-            "  status optimal, method every atom: 4 atoms, 1 basis changes, <time> s\n"
+            "  status optimal, method every atom: 4 atoms, 3 basis changes, <time> s\n"
             "by method:\n"
             "* lower  every atom              3/4 = 0.75\n"
             "* upper  every atom              1\n"

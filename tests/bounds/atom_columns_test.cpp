@@ -1,9 +1,11 @@
-// The start of the dual steps over the atoms: the basis of the given atoms and the goals for which
-// it is dual feasible, against its reduced costs worked out atom by atom in whole numbers.
+// The starts of the dual steps over the atoms: the basis of the given atoms (and that of one order
+// fewer) and the goals for which each is dual feasible, against their reduced costs worked out
+// atom by atom in whole numbers; and the sums over every atom's subsets that price them.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "bounds/atom_columns.h"
@@ -17,15 +19,19 @@ AtomData DataFor(const Question& question, std::int32_t n, std::int32_t m) {
   return MakeData(question, n, m, values);
 }
 
-// Every atom's reduced cost for the minimum under the given atoms' basis: its duals y solve
-// sum over T within S of y_T = cost(S) for every given S, smallest first; an atom's reduced cost
-// is its cost less the sum of y over the given intersections within it.
-std::vector<std::int64_t> ReducedCosts(const AtomData& data) {
+// Every atom's reduced cost for the minimum under the basis of the given atoms of up to `kept`
+// events (artificial columns, of cost 0, in the rows above): its duals y are 0 on the rows above
+// and solve sum over T within S of y_T = cost(S) for every other given S, smallest first; an
+// atom's reduced cost is its cost less the sum of y over the given intersections within it.
+std::vector<std::int64_t> ReducedCosts(const AtomData& data, std::int32_t kept) {
   const auto cost = [&](std::uint32_t atom) {
     return Counted(data.question, atom) ? std::int64_t{1} : std::int64_t{0};
   };
   std::vector<std::int64_t> y(data.size(), 0);
   for (std::size_t i = 0; i < data.size(); ++i) {
+    if (std::popcount(data.rows[i]) > kept) {
+      continue;
+    }
     std::int64_t below = 0;
     for (std::size_t j = 0; j < i; ++j) {
       if ((data.rows[j] & data.rows[i]) == data.rows[j]) {
@@ -55,17 +61,10 @@ struct DualStartCase {
 
 class AtomDualStart : public ::testing::TestWithParam<DualStartCase> {};
 
-TEST_P(AtomDualStart, GoalsAreThoseTheReducedCostsAllow) {
-  const DualStartCase c = GetParam();
-  const AtomData data = DataFor(c.question, c.n, c.m);
-  const std::vector<Column> basis = GivenAtomsBasis(data);
-  ASSERT_EQ(basis.size(), data.size());
-  for (std::size_t i = 0; i < basis.size(); ++i) {
-    EXPECT_EQ(basis[i], static_cast<Column>(data.rows[i]));
-  }
+std::vector<Goal> GoalsAllowed(const AtomData& data, std::int32_t kept) {
   bool at_or_above = true;
   bool at_or_below = true;
-  for (const std::int64_t reduced : ReducedCosts(data)) {
+  for (const std::int64_t reduced : ReducedCosts(data, kept)) {
     at_or_above = at_or_above && reduced >= 0;
     at_or_below = at_or_below && reduced <= 0;
   }
@@ -76,7 +75,23 @@ TEST_P(AtomDualStart, GoalsAreThoseTheReducedCostsAllow) {
   if (at_or_below) {
     expected.push_back(Goal::kMaximum);
   }
-  EXPECT_EQ(GivenAtomsDualFeasible(data), expected);
+  return expected;
+}
+
+TEST_P(AtomDualStart, GoalsAreThoseTheReducedCostsAllow) {
+  const DualStartCase c = GetParam();
+  const AtomData data = DataFor(c.question, c.n, c.m);
+  const std::vector<Column> given = GivenAtomsBasis(data);
+  const std::vector<Column> lower = LowerOrderBasis(data);
+  ASSERT_EQ(given.size(), data.size());
+  ASSERT_EQ(lower.size(), data.size());
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const auto atom = static_cast<Column>(data.rows[i]);
+    EXPECT_EQ(given[i], atom);
+    EXPECT_EQ(lower[i], std::popcount(data.rows[i]) < c.m ? atom : data.atoms() + Column(i));
+  }
+  EXPECT_EQ(GivenAtomsDualFeasible(data), GoalsAllowed(data, c.m));
+  EXPECT_EQ(LowerOrderDualFeasible(data), GoalsAllowed(data, c.m - 1));
 }
 
 std::vector<DualStartCase> DualStartCases() {
@@ -102,11 +117,58 @@ std::vector<DualStartCase> DualStartCases() {
 INSTANTIATE_TEST_SUITE_P(Questions, AtomDualStart, ::testing::ValuesIn(DualStartCases()));
 
 // The union's reduced costs are the Bonferroni remainders, (-1)^m C(k - 1, m): the truncated
-// sums bound the union from below for even m and from above for odd m.
+// sums bound the union from below for even m and from above for odd m, and those of one order
+// fewer the other way, so that each side has a start.
 TEST(AtomDualStart, UnionFollowsTheBonferroniSign) {
   for (std::int32_t m = 1; m <= 4; ++m) {
-    const std::vector<Goal> goals = GivenAtomsDualFeasible(DataFor(kUnion, 8, m));
-    EXPECT_EQ(goals, std::vector<Goal>{m % 2 == 0 ? Goal::kMinimum : Goal::kMaximum}) << m;
+    const AtomData data = DataFor(kUnion, 8, m);
+    const Goal given = m % 2 == 0 ? Goal::kMinimum : Goal::kMaximum;
+    const Goal lower = m % 2 == 0 ? Goal::kMaximum : Goal::kMinimum;
+    EXPECT_EQ(GivenAtomsDualFeasible(data), std::vector<Goal>{given}) << m;
+    EXPECT_EQ(LowerOrderDualFeasible(data), std::vector<Goal>{lower}) << m;
+  }
+}
+
+// The sums as n whole passes over all 2^n atoms form them, bit by bit upwards.
+std::vector<double> WholePasses(const AtomData& data, const std::vector<double>& by_row) {
+  std::vector<double> values(static_cast<std::size_t>(data.atoms()), 0.0);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    values[data.rows[i]] = by_row[i];
+  }
+  for (std::int32_t bit = 0; bit < data.n; ++bit) {
+    const std::size_t step = std::size_t{1} << bit;
+    for (std::size_t atom = 0; atom < values.size(); ++atom) {
+      if ((atom & step) == 0) {
+        values[atom | step] += values[atom];
+      }
+    }
+  }
+  return values;
+}
+
+// Bit for bit: the blocks, strips and skipped zeros must keep each sum's order of additions.
+// n = 12 has no high bits; above, the high bits pass over blocks that hold nothing yet.
+TEST(SpreadOverAtoms, SumsInTheOrderOfWholePasses) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  for (const std::int32_t n : {5, 12, 13, 16}) {
+    for (const std::int32_t m : {1, 2, 3}) {
+      const AtomData data = DataFor(kUnion, n, m);
+      std::vector<double> by_row(data.size());
+      for (double& v : by_row) {
+        v = value(random);
+      }
+      const std::vector<double> expected = WholePasses(data, by_row);
+      std::vector<double> spread = {4.0, 2.0};  // storage kept from an earlier call
+      SpreadOverAtoms(data, by_row.data(), spread);
+      ASSERT_EQ(spread.size(), expected.size());
+      std::size_t differing = 0;
+      for (std::size_t a = 0; a < expected.size(); ++a) {
+        differing += spread[a] == expected[a] ? 0 : 1;
+      }
+      EXPECT_EQ(differing, 0U) << "n=" << n << " m=" << m;
+      EXPECT_EQ(SpreadOverAtoms(data, by_row), expected);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <utility>
 
+#include "bounds/atom_parts.h"
 #include "bounds/atom_program.h"
 
 namespace unionbound::atoms {
@@ -162,52 +163,45 @@ std::int32_t LowBits(std::int32_t n) {
   return std::min(n, 12);
 }
 
-// The sums over the low bits, within each block that holds a given intersection (the others
-// hold only zeros and are left alone), bit by bit upwards. A block whose only intersection has no
-// low event (most of them, with m high events) holds its value at every atom.
-void LowSubsetSums(double* v, std::size_t block, std::int32_t low, const std::vector<char>& filled,
-                   const std::vector<char>& low_events) {
-  for (std::size_t b = 0; b < filled.size(); ++b) {
-    if (!filled[b]) {
-      continue;
-    }
-    const std::size_t base = b * block;
-    if (!low_events[b]) {
-      std::fill(v + base + 1, v + base + block, v[base]);
-      continue;
-    }
-    for (std::int32_t bit = 0; bit < low; ++bit) {
-      const std::size_t step = std::size_t{1} << bit;
-      for (std::size_t start = base; start < base + block; start += 2 * step) {
-        for (std::size_t j = start; j < start + step; ++j) {
-          v[j + step] += v[j];
-        }
+// The sums over the low bits within one block, bit by bit upwards.
+void LowSubsetSums(double* block_values, std::size_t block, std::int32_t low) {
+  for (std::int32_t bit = 0; bit < low; ++bit) {
+    const std::size_t step = std::size_t{1} << bit;
+    for (std::size_t start = 0; start < block; start += 2 * step) {
+      for (std::size_t j = start; j < start + step; ++j) {
+        block_values[j + step] += block_values[j];
       }
     }
   }
 }
 
-// Then over the high bits, with the blocks as rows, through a strip of 64 columns of all rows at
-// a time. A block that is still all zeros adds nothing and is passed over, and one that has had
-// nothing added yet takes a copy: the intersections given fill few blocks (those of at most m
-// high events) and the rest fill as the bits go by. Each value sees the same additions in the
-// same order as in whole passes over all 2^n, but those of zeros.
-void HighSubsetSums(double* v, std::size_t block, std::int32_t low, std::int32_t n,
-                    std::vector<char> filled) {
-  const std::size_t rows = filled.size();
-  // filled_at[k]: which blocks hold something before the k-th high bit.
+// Which blocks hold something before each high bit: filled_at[k] before the k-th.
+std::vector<std::vector<char>> FilledBeforeEachBit(std::vector<char> filled, std::int32_t low,
+                                                   std::int32_t n) {
   std::vector<std::vector<char>> filled_at;
   for (std::int32_t bit = low; bit < n; ++bit) {
     filled_at.push_back(filled);
     const std::size_t step = std::size_t{1} << (bit - low);
-    for (std::size_t row = 0; row < rows; ++row) {
+    for (std::size_t row = 0; row < filled.size(); ++row) {
       if ((row & step) == 0 && filled_at.back()[row]) {
         filled[row | step] = 1;
       }
     }
   }
+  filled_at.push_back(std::move(filled));
+  return filled_at;
+}
+
+// Then over the high bits, with the blocks as rows, for the columns [first, last) of every block,
+// a strip of 64 columns of all rows at a time. A block that is still all zeros adds nothing and
+// is passed over, and one that has had nothing added yet takes a copy: the intersections given
+// fill few blocks (those of at most m high events) and the rest fill as the bits go by.
+void HighSubsetSums(double* v, std::size_t block, std::int32_t low, std::int32_t n,
+                    const std::vector<std::vector<char>>& filled_at, std::size_t first,
+                    std::size_t last) {
+  const std::size_t rows = filled_at.front().size();
   const std::size_t strip = std::min<std::size_t>(block, 64);
-  for (std::size_t column = 0; column < block; column += strip) {
+  for (std::size_t column = first; column < last; column += strip) {
     for (std::int32_t bit = low; bit < n; ++bit) {
       const std::vector<char>& before = filled_at[static_cast<std::size_t>(bit - low)];
       const std::size_t step = std::size_t{1} << (bit - low);
@@ -229,38 +223,66 @@ void HighSubsetSums(double* v, std::size_t block, std::int32_t low, std::int32_t
       }
     }
   }
-  // Blocks no intersection reaches (none, while the empty one is given): zeros.
-  for (std::size_t row = 0; row < rows; ++row) {
-    if (!filled[row]) {
-      std::fill(v + row * block, v + (row + 1) * block, 0.0);
-    }
-  }
 }
 
 }  // namespace
 
+// The sums go through each block of 2^12 atoms (the low bits) while it stays in the cache, then
+// through strips of all blocks (the high bits). Blocks that hold no given intersection start as
+// zeros and are passed over until the high bits reach them; a block whose one intersection has
+// no low event (most of them, with m high events) holds its value at every atom. Each value sees
+// the same additions in the same order as in n whole passes over all 2^n, but those of zeros.
 void SpreadOverAtoms(const AtomData& data, const double* by_row, std::vector<double>& into) {
   const auto atoms = static_cast<std::size_t>(data.atoms());
   const std::int32_t low = LowBits(data.n);
   const std::size_t block = std::size_t{1} << low;
+  const std::size_t rows = atoms / block;
   into.resize(atoms);
   double* v = into.data();
-  std::vector<char> filled(atoms / block, 0);
-  std::vector<char> low_events(atoms / block, 0);
+  std::vector<char> filled(rows, 0);
+  std::vector<char> low_events(rows, 0);
   for (const std::uint32_t row : data.rows) {
     filled[row >> low] = 1;
     low_events[row >> low] |= (row & (block - 1)) != 0 ? 1 : 0;
   }
-  for (std::size_t b = 0; b < filled.size(); ++b) {
-    if (filled[b]) {
+  std::vector<std::size_t> summed;  // the blocks the low bits are summed in
+  for (std::size_t b = 0; b < rows; ++b) {
+    if (low_events[b]) {
       std::fill(v + b * block, v + (b + 1) * block, 0.0);
+      summed.push_back(b);
     }
   }
   for (std::size_t i = 0; i < data.size(); ++i) {
     v[data.rows[i]] = by_row[i];
   }
-  LowSubsetSums(v, block, low, filled, low_events);
-  HighSubsetSums(v, block, low, data.n, std::move(filled));
+  for (std::size_t b = 0; b < rows; ++b) {
+    if (filled[b] && !low_events[b]) {
+      std::fill(v + b * block + 1, v + (b + 1) * block, v[b * block]);
+    }
+  }
+  const std::size_t parts = PartsFor(atoms);
+  InParts(parts, [&](std::size_t part) {
+    const auto [first, last] = PartOf(summed.size(), part, parts);
+    for (std::size_t k = first; k < last; ++k) {
+      LowSubsetSums(v + summed[k] * block, block, low);
+    }
+  });
+  if (low == data.n) {
+    return;
+  }
+  const std::vector<std::vector<char>> filled_at =
+      FilledBeforeEachBit(std::move(filled), low, data.n);
+  const std::size_t strips = block / 64;
+  InParts(parts, [&](std::size_t part) {
+    const auto [first, last] = PartOf(strips, part, parts);
+    HighSubsetSums(v, block, low, data.n, filled_at, first * 64, last * 64);
+  });
+  // Blocks no intersection reaches (none, while the empty one is given): zeros.
+  for (std::size_t row = 0; row < rows; ++row) {
+    if (!filled_at.back()[row]) {
+      std::fill(v + row * block, v + (row + 1) * block, 0.0);
+    }
+  }
 }
 
 std::vector<double> SpreadOverAtoms(const AtomData& data, const std::vector<double>& by_row) {

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <type_traits>
 #include <utility>
+
+#include "bounds/atom_parts.h"
 
 namespace unionbound::atoms {
 
@@ -400,53 +401,79 @@ class FloatSimplex::State {
     const double* row = row_spread_.data();
     const double* last_row = last_spread_.data();
     double* reduced = reduced_.data();
-    // The first pass also moves the reduced costs along the last step's row; it keeps the atoms
-    // whose ratio is within the least so far, all the second pass needs to look at.
-    double bound = INFINITY;
-    candidates_.clear();
-    const auto pass = [&](auto moving) {
-      for (std::size_t a = 0; a < atoms; ++a) {
+    // The first pass, over the atoms in parts on the cores, also moves the reduced costs along
+    // the last step's row; it keeps the atoms whose ratio is within the least so far, all the
+    // second pass needs to look at.
+    const std::size_t parts = PartsFor(atoms);
+    part_bounds_.assign(parts, INFINITY);
+    part_candidates_.resize(parts);
+    const bool moving = moved_by_ != 0.0;
+    InParts(parts, [&](std::size_t part) {
+      const auto [first, last] = PartOf(atoms, part, parts);
+      Pass pass{row, last_row, reduced, atom_basic_.data(), sign, moved_by_};
+      std::vector<std::size_t>& candidates = part_candidates_[part];
+      if (moving) {
+        pass.Run<true>(first, last, part_bounds_[part], candidates);
+      } else {
+        pass.Run<false>(first, last, part_bounds_[part], candidates);
+      }
+    });
+    if (moving) {
+      reduced[moved_atom_] = 0.0;
+      moved_by_ = 0.0;
+    }
+    const double bound = *std::min_element(part_bounds_.begin(), part_bounds_.end());
+    Column entering = -1;
+    double largest = 0.0;
+    for (const std::vector<std::size_t>& candidates : part_candidates_) {
+      for (const std::size_t a : candidates) {
+        const double pivot = sign * row[a];
+        if (pivot > largest && reduced[a] <= bound * pivot) {
+          largest = pivot;
+          entering = static_cast<Column>(a);
+        }
+      }
+    }
+    return entering;
+  }
+
+  // SteepEntering's first pass over the atoms [first, last).
+  struct Pass {
+    const double* row;
+    const double* last_row;
+    double* reduced;
+    const char* basic;
+    double sign;
+    double moved_by;
+
+    template <bool kMoving>
+    void Run(std::size_t first, std::size_t last, double& bound,
+             std::vector<std::size_t>& candidates) const {
+      candidates.clear();
+      candidates.reserve(kMostCandidates);
+      for (std::size_t a = first; a < last; ++a) {
         double d = reduced[a];
-        if constexpr (moving) {
-          d -= moved_by_ * last_row[a];
+        if constexpr (kMoving) {
+          d -= moved_by * last_row[a];
           reduced[a] = d;
         }
         // Half the atoms have no pivot entry of the right sign, at random: tests that do not
         // branch on each of them, and a division only where the bound moves.
         const double pivot = sign * row[a];
-        const bool qualifies = (pivot > kPivotTolerance) & (atom_basic_[a] == 0);
+        const bool qualifies = (pivot > kPivotTolerance) & (basic[a] == 0);
         if (qualifies & (d + kTolerance < bound * pivot)) {
           bound = (d + kTolerance) / pivot;
         }
         if (qualifies & (d <= bound * pivot)) {
-          if (candidates_.size() == kMostCandidates) {
-            std::erase_if(candidates_,
+          if (candidates.size() == kMostCandidates) {
+            std::erase_if(candidates,
                           [&](std::size_t c) { return reduced[c] > bound * (sign * row[c]); });
           }
-          candidates_.push_back(a);
+          candidates.push_back(a);
         }
       }
-    };
-    if (moved_by_ != 0.0) {
-      pass(std::true_type{});
-    } else {
-      pass(std::false_type{});
     }
-    if (moved_by_ != 0.0) {
-      reduced[moved_atom_] = 0.0;
-      moved_by_ = 0.0;
-    }
-    Column entering = -1;
-    double largest = 0.0;
-    for (const std::size_t a : candidates_) {
-      const double pivot = sign * row[a];
-      if (pivot > largest && reduced[a] <= bound * pivot) {
-        largest = pivot;
-        entering = static_cast<Column>(a);
-      }
-    }
-    return entering;
-  }
+  };
 
   // After a dual step on the row whose spread SteepEntering left: the reduced costs of all 2^n
   // atoms move along that row, d_j - (d_q / a_rq) a_rj, which the next SteepEntering does in
@@ -719,33 +746,13 @@ class FloatSimplex::State {
     return leaving;
   }
 
-  void Pivot(std::size_t r, const std::vector<double>& alpha, double theta, Column entering) {
+  // Row i of the inverse, for i in [first, last) but the pivot row r, less alpha[i] times the
+  // pivot row (already divided by its pivot entry).
+  void EliminateRows(std::size_t r, const std::vector<double>& alpha, std::size_t first,
+                     std::size_t last) {
     const std::size_t size = size_;
-    for (std::size_t i = 0; i < size; ++i) {
-      x_[i] -= theta * alpha[i];
-    }
-    x_[r] = theta;
-    // With the pivot row of the new inverse, y' = y + d_q (row r) for the entering column's
-    // reduced cost d_q under the old duals.
-    double reduced = 0.0;
-    if (duals_objective_ != nullptr) {
-      reduced = CostOf(*duals_objective_, entering);
-      for (const std::int32_t row : RowsOf(data_, entering)) {
-        reduced -= duals_[static_cast<std::size_t>(row)];
-      }
-    }
-    const double inverse = 1.0 / alpha[r];
-    double* pivot_row = &binv_[r * size];
-    for (std::size_t j = 0; j < size; ++j) {
-      pivot_row[j] *= inverse;
-    }
-    if (duals_objective_ != nullptr) {
-      for (std::size_t j = 0; j < size; ++j) {
-        duals_[j] += reduced * pivot_row[j];
-      }
-      duals_updated_ = true;
-    }
-    for (std::size_t i = 0; i < size; ++i) {
+    const double* pivot_row = &binv_[r * size];
+    for (std::size_t i = first; i < last; ++i) {
       if (i == r || alpha[i] == 0.0) {
         continue;
       }
@@ -772,6 +779,39 @@ class FloatSimplex::State {
       }
       row_lengths_[i] = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     }
+  }
+
+  void Pivot(std::size_t r, const std::vector<double>& alpha, double theta, Column entering) {
+    const std::size_t size = size_;
+    for (std::size_t i = 0; i < size; ++i) {
+      x_[i] -= theta * alpha[i];
+    }
+    x_[r] = theta;
+    // With the pivot row of the new inverse, y' = y + d_q (row r) for the entering column's
+    // reduced cost d_q under the old duals.
+    double reduced = 0.0;
+    if (duals_objective_ != nullptr) {
+      reduced = CostOf(*duals_objective_, entering);
+      for (const std::int32_t row : RowsOf(data_, entering)) {
+        reduced -= duals_[static_cast<std::size_t>(row)];
+      }
+    }
+    const double inverse = 1.0 / alpha[r];
+    double* pivot_row = &binv_[r * size];
+    for (std::size_t j = 0; j < size; ++j) {
+      pivot_row[j] *= inverse;
+    }
+    if (duals_objective_ != nullptr) {
+      for (std::size_t j = 0; j < size; ++j) {
+        duals_[j] += reduced * pivot_row[j];
+      }
+      duals_updated_ = true;
+    }
+    const std::size_t parts = PartsFor(size * size);
+    InParts(parts, [&](std::size_t part) {
+      const auto [first, last] = PartOf(size, part, parts);
+      EliminateRows(r, alpha, first, last);
+    });
     if (steep_) {
       row_lengths_[r] = SquaredLength(pivot_row, size);
     }
@@ -801,7 +841,8 @@ class FloatSimplex::State {
   std::vector<double> last_spread_;      // the same for the step before
   double moved_by_ = 0.0;                // how far reduced_ has yet to move along last_spread_
   std::size_t moved_atom_ = 0;           // the atom that entered on that step
-  std::vector<std::size_t> candidates_;  // of SteepEntering's second pass
+  std::vector<double> part_bounds_;      // SteepEntering's least ratio in each part
+  std::vector<std::vector<std::size_t>> part_candidates_;  // and the atoms within it
   static constexpr std::size_t kMostCandidates = 4096;
   static constexpr double kCostShift = 1e-6;
   static constexpr double kPivotTolerance = 1e-7;

@@ -147,11 +147,12 @@ std::vector<double> WholePasses(const AtomData& data, const std::vector<double>&
 }
 
 // Bit for bit: the blocks, strips and skipped zeros must keep each sum's order of additions.
-// n = 12 has no high bits; above, the high bits pass over blocks that hold nothing yet.
+// n = 12 has no high bits; above, the high bits pass over blocks that hold nothing yet, and
+// from n = 17 the blocks and strips are summed in parts on the cores.
 TEST(SpreadOverAtoms, SumsInTheOrderOfWholePasses) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> value(-1.0, 1.0);
-  for (const std::int32_t n : {5, 12, 13, 16}) {
+  for (const std::int32_t n : {5, 12, 13, 16, 17}) {
     for (const std::int32_t m : {1, 2, 3}) {
       const AtomData data = DataFor(kUnion, n, m);
       std::vector<double> by_row(data.size());

@@ -1,0 +1,47 @@
+// The split of a pass over the atoms among the cores: every index in exactly one part, every
+// part run exactly once.
+#include "bounds/atom_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <vector>
+
+namespace unionbound::atoms {
+namespace {
+
+TEST(AtomParts, PartsCoverTheRangeInOrder) {
+  for (const std::size_t count : {0U, 1U, 7U, 64U, 1000U, 1U << 20}) {
+    for (const std::size_t parts : {1U, 2U, 3U, 8U}) {
+      std::size_t next = 0;
+      for (std::size_t part = 0; part < parts; ++part) {
+        const auto [first, last] = PartOf(count, part, parts);
+        EXPECT_EQ(first, next) << count << " in " << parts;
+        EXPECT_LE(first, last);
+        EXPECT_LE(last - first, count / parts + 1);
+        next = last;
+      }
+      EXPECT_EQ(next, count) << count << " in " << parts;
+    }
+  }
+}
+
+TEST(AtomParts, EachPartRunsOnce) {
+  for (const std::size_t parts : {1U, 2U, 5U}) {
+    std::vector<std::atomic<int>> runs(parts);
+    InParts(parts, [&](std::size_t part) { runs[part].fetch_add(1); });
+    for (std::size_t part = 0; part < parts; ++part) {
+      EXPECT_EQ(runs[part].load(), 1) << part << " of " << parts;
+    }
+  }
+}
+
+TEST(AtomParts, SmallPassesStayOnOneCore) {
+  EXPECT_EQ(PartsFor(1U << 16), 1U);
+  EXPECT_GE(PartsFor(1U << 20), 1U);
+  EXPECT_LE(PartsFor(1U << 20), 8U);
+}
+
+}  // namespace
+}  // namespace unionbound::atoms

@@ -88,13 +88,13 @@ AtomInterval Infeasible(std::string reason) {
   return interval;
 }
 
-// Whether dual steps pay beside the steps from the artificial basis. Each dual step prices all
-// 2^n atoms (n passes over them, twice), each step from the artificial basis is a pivot of the
-// dense inverse (rows^2); but the dual steps are few, a handful a row, where the first phase's
-// steps are tens a row and grow faster than the rows. Measured: with three orders the dual steps
-// win at every n (n = 20: 4 minutes, where the first phase had not ended in 15); with two, where
-// a pass costs up to about 12 pivots (n = 12 wins; n = 14, where it costs 20, takes twice as
-// long).
+// Whether dual steps pay beside the steps from the artificial basis. Each dual step spreads a
+// row over all 2^n atoms (a subset-sum transform) and passes over them, each step from the
+// artificial basis is a pivot of the dense inverse (rows^2); but the dual steps are few, a
+// handful a row, where the first phase's steps are tens a row and grow faster than the rows.
+// Measured: with three orders the dual steps win at every n (n = 20: 37 s, where the first phase
+// had not ended in 15 minutes); with two, where a pass costs up to about 12 pivots (n = 12 wins;
+// n = 14 took 0.16 s against 0.22 s, n = 16 twice as long and n = 20 twenty times).
 bool DualStepsPay(const AtomData& data) {
   const auto rows = static_cast<double>(data.size());
   return data.order >= 3 ||
@@ -276,7 +276,9 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
 
   // The first side: dual steps from the given atoms' basis where it is dual feasible and they
   // pay; otherwise (or where the basis they end on is not proved optimal) the two phases from
-  // the artificial basis. The other side sets out from the first side's optimum.
+  // the artificial basis. The other side, after a dual start, by dual steps from the basis of one
+  // order fewer where that is dual feasible for it; else (or where those end on no proved
+  // optimum) from the first side's optimum.
   auto start = std::chrono::steady_clock::now();
   std::int64_t pivots = 0;
   ExactRun first_run;
@@ -290,8 +292,8 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
         simplex.RunDual(objective, DualStart(data, first_goal), pivots);
     first_run = ExactSimplex(data, objective, guess, pivots);
   }
-  const bool from_given_atoms = first_run.end == ExactEnd::kOptimal;
-  if (!from_given_atoms) {
+  const bool from_dual_start = first_run.end == ExactEnd::kOptimal;
+  if (!from_dual_start) {
     std::string reason;
     first_goal = Goal::kMinimum;
     first_run = TwoPhases(data, simplex, floats, pivots, reason);
@@ -310,11 +312,11 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   const Objective second_objective{false, second_goal};
   ExactRun second_run;
   if (const std::vector<Column> start = DualStart(data, second_goal);
-      from_given_atoms && !start.empty()) {
+      from_dual_start && !start.empty()) {
     const std::vector<Column> guess = simplex.RunDual(second_objective, start, second_pivots);
     second_run = ExactSimplex(data, second_objective, guess, second_pivots);
   }
-  if (from_given_atoms && second_run.end != ExactEnd::kOptimal) {
+  if (from_dual_start && second_run.end != ExactEnd::kOptimal) {
     const std::vector<Column> guess =
         simplex.RunFeasible(second_objective, first_run.basic, second_pivots);
     second_run = ExactSimplex(data, second_objective, guess, second_pivots);

@@ -93,12 +93,13 @@ AtomInterval Infeasible(std::string reason) {
 // artificial basis is a pivot of the dense inverse (rows^2); but the dual steps are few, a
 // handful a row, where the first phase's steps are tens a row and grow faster than the rows.
 // Measured: with three orders the dual steps win at every n (n = 20: 37 s, where the first phase
-// had not ended in 15 minutes); with two, where a pass costs up to about 12 pivots (n = 12 wins;
-// n = 14 took 0.16 s against 0.22 s, n = 16 twice as long and n = 20 twenty times).
+// had not ended in 15 minutes); with two, where a pass costs up to about 24 pivots (n = 14:
+// 0.16 s against 0.22 s, where a pass costs 20; n = 16, where it costs 56, took twice as long
+// and n = 20 twenty times).
 bool DualStepsPay(const AtomData& data) {
   const auto rows = static_cast<double>(data.size());
   return data.order >= 3 ||
-         static_cast<double>(data.n) * static_cast<double>(data.atoms()) <= 12.0 * rows * rows;
+         static_cast<double>(data.n) * static_cast<double>(data.atoms()) <= 24.0 * rows * rows;
 }
 
 // A dual feasible basis for the goal that needs no first phase, or none: the given atoms, or

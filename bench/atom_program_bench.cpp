@@ -21,10 +21,11 @@
 namespace unionbound {
 namespace {
 
-// The intersections of orders 1 .. m in the order of prob.txt, exactly.
-std::vector<Rational> RandomSystem(std::int32_t n, std::int32_t m) {
+// The intersections of orders 1 .. m in the order of prob.txt, exactly, each event holding each
+// outcome with probability `share`.
+std::vector<Rational> RandomSystem(std::int32_t n, std::int32_t m, double share = 0.25) {
   std::mt19937 random(20261211);
-  std::bernoulli_distribution holds(0.25);
+  std::bernoulli_distribution holds(share);
   std::vector<std::uint32_t> points(40);
   for (std::uint32_t& point : points) {
     for (std::int32_t event = 0; event < n; ++event) {
@@ -51,6 +52,22 @@ void EveryIntersection(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(Small() ? 6 : state.range(0));
   const auto m = static_cast<std::int32_t>(state.range(1));
   const std::vector<Rational> values = RandomSystem(n, m);
+  AtomInterval interval;
+  for (auto _ : state) {
+    interval = SolveAtomInterval(kUnion, n, m, values);
+    benchmark::DoNotOptimize(interval.lower.value.get_mpq_t());
+  }
+  state.counters["lower"] = interval.lower.value.get_d();
+  state.counters["upper"] = interval.upper.value.get_d();
+  state.counters["pivots"] = static_cast<double>(interval.lower.pivots + interval.upper.pivots);
+}
+
+// The same for sparser events, each holding each outcome with probability 1/10 (the union is
+// about 0.9 at n = 20, where with 1/4 it is 1 and the interval a point).
+void EveryIntersectionSparser(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(Small() ? 6 : state.range(0));
+  const auto m = static_cast<std::int32_t>(state.range(1));
+  const std::vector<Rational> values = RandomSystem(n, m, 0.1);
   AtomInterval interval;
   for (auto _ : state) {
     interval = SolveAtomInterval(kUnion, n, m, values);
@@ -155,6 +172,11 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(SumsOnly)->Apply(Sizes);
 BENCHMARK(EveryIntersection)->Apply(Sizes)->Iterations(1);
+BENCHMARK(EveryIntersectionSparser)
+    ->Args({16, 3})
+    ->Args({20, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(FromFile)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -276,10 +276,12 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   AtomInterval interval;
 
   // The first side: dual steps from the given atoms' basis where it is dual feasible and they
-  // pay; otherwise (or where the basis they end on is not proved optimal) the two phases from
-  // the artificial basis. The other side, after a dual start, by dual steps from the basis of one
-  // order fewer where that is dual feasible for it; else (or where those end on no proved
-  // optimum) from the first side's optimum.
+  // pay, the smallest first where it has a start of its own too (from the basis of one order
+  // fewer); otherwise (or where the basis they end on is not proved optimal) the two phases from
+  // the artificial basis. The other side, after a dual start, by dual steps from its own start
+  // where it has one; else (or where those end on no proved optimum) from the first side's
+  // optimum. A first side at the question's own limit (the smallest 1, the largest 0) settles
+  // the other: the same distribution.
   auto start = std::chrono::steady_clock::now();
   std::int64_t pivots = 0;
   ExactRun first_run;
@@ -287,7 +289,7 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   const std::vector<Goal> dual_goals = GivenAtomsDualFeasible(data);
   const bool dual_start = floats && !dual_goals.empty() && DualStepsPay(data);
   if (dual_start) {
-    first_goal = dual_goals.front();
+    first_goal = DualStart(data, Goal::kMinimum).empty() ? dual_goals.front() : Goal::kMinimum;
     const Objective objective{false, first_goal};
     const std::vector<Column> guess =
         simplex.RunDual(objective, DualStart(data, first_goal), pivots);
@@ -306,6 +308,14 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   first_bound = BoundOf(data, first_run);
   first_bound.pivots = pivots;
   first_bound.seconds = SecondsSince(start);
+  if (first_bound.value == (first_goal == Goal::kMinimum ? 1 : 0)) {
+    // No distribution counts more than all of it, or less than none of it.
+    AtomBound& other = first_goal == Goal::kMinimum ? interval.upper : interval.lower;
+    other = first_bound;
+    other.pivots = 0;
+    other.seconds = 0.0;
+    return interval;
+  }
 
   start = std::chrono::steady_clock::now();
   std::int64_t second_pivots = 0;

@@ -357,6 +357,26 @@ TEST(AtomProgram, EveryOrderGivesTheTrueUnion) {
   }
 }
 
+// A union that the data make sure (the first event always occurs): the smallest is 1, so the
+// largest is 1 too, by the same distribution and with no steps of its own. Both orders' starts.
+TEST(AtomProgram, SureUnionSettlesTheLargest) {
+  for (const std::int32_t m : {2, 3}) {
+    AtomWeights x = RandomWeights(6, 30, static_cast<unsigned>(m));
+    for (std::size_t atom = 0; atom < x.weights.size(); atom += 2) {
+      x.weights[atom | 1] += x.weights[atom];  // the atoms without the first event, moved in
+      x.weights[atom] = 0;
+    }
+    const std::vector<Rational> values = x.Values(m);
+    const AtomInterval interval = SolveAtomInterval(kUnion, 6, m, values);
+    ASSERT_TRUE(interval.reason.empty()) << interval.reason;
+    EXPECT_EQ(interval.lower.value, 1) << m;
+    EXPECT_EQ(interval.upper.value, 1) << m;
+    EXPECT_EQ(interval.upper.pivots, 0) << m;
+    EXPECT_EQ(interval.upper.distribution, interval.lower.distribution) << m;
+    ExpectAttains(interval.upper, kUnion, 6, m, values);
+  }
+}
+
 struct RefusedCase {
   const char* name;
   std::int32_t n;

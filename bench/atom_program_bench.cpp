@@ -48,10 +48,11 @@ bool Small() {
   return std::getenv("UNIONBOUND_BENCH_SMALL") != nullptr;
 }
 
-void EveryIntersection(benchmark::State& state) {
+// Both sides of the union on n events, each holding each outcome with probability `share`.
+void SolveEveryIntersection(benchmark::State& state, double share) {
   const auto n = static_cast<std::int32_t>(Small() ? 6 : state.range(0));
   const auto m = static_cast<std::int32_t>(state.range(1));
-  const std::vector<Rational> values = RandomSystem(n, m);
+  const std::vector<Rational> values = RandomSystem(n, m, share);
   AtomInterval interval;
   for (auto _ : state) {
     interval = SolveAtomInterval(kUnion, n, m, values);
@@ -62,20 +63,14 @@ void EveryIntersection(benchmark::State& state) {
   state.counters["pivots"] = static_cast<double>(interval.lower.pivots + interval.upper.pivots);
 }
 
-// The same for sparser events, each holding each outcome with probability 1/10 (the union is
-// about 0.9 at n = 20, where with 1/4 it is 1 and the interval a point).
+void EveryIntersection(benchmark::State& state) {
+  SolveEveryIntersection(state, 0.25);
+}
+
+// Sparser events: with 1/10 the union is about 0.9 at n = 20, where with 1/4 it is 1 and the
+// interval a point.
 void EveryIntersectionSparser(benchmark::State& state) {
-  const auto n = static_cast<std::int32_t>(Small() ? 6 : state.range(0));
-  const auto m = static_cast<std::int32_t>(state.range(1));
-  const std::vector<Rational> values = RandomSystem(n, m, 0.1);
-  AtomInterval interval;
-  for (auto _ : state) {
-    interval = SolveAtomInterval(kUnion, n, m, values);
-    benchmark::DoNotOptimize(interval.lower.value.get_mpq_t());
-  }
-  state.counters["lower"] = interval.lower.value.get_d();
-  state.counters["upper"] = interval.upper.value.get_d();
-  state.counters["pivots"] = static_cast<double>(interval.lower.pivots + interval.upper.pivots);
+  SolveEveryIntersection(state, 0.1);
 }
 
 void SumsOnly(benchmark::State& state) {

@@ -103,7 +103,7 @@ std::vector<Goal> DualFeasibleGoals(const AtomData& data, std::int32_t order) {
     count[static_cast<std::size_t>(k)] =
         Counted(data.question, (std::uint32_t{1} << k) - 1) ? 1 : 0;
   }
-  // The forward differences of the count at 0, up to order m.
+  // The forward differences of the count at 0, up to `order`.
   std::vector<std::int64_t> differences;
   std::vector<std::int64_t> row = count;
   for (std::int32_t j = 0; j <= order; ++j) {

@@ -193,8 +193,8 @@ class FloatSimplex::State {
     }
   }
 
-  // In four running sums, as the pivot forms it beside its update: one sum would wait on each
-  // addition and take longer than the update itself.
+  // In four running sums: one sum would wait on each addition and take longer than the pivot's
+  // update of the row.
   static double SquaredLength(const double* row, std::size_t size) {
     double sums[4] = {0.0, 0.0, 0.0, 0.0};
     std::size_t j = 0;
@@ -758,26 +758,13 @@ class FloatSimplex::State {
       }
       const double factor = alpha[i];
       double* row = &binv_[i * size];
-      if (!steep_) {
-        for (std::size_t j = 0; j < size; ++j) {
-          row[j] -= factor * pivot_row[j];
-        }
-        continue;
-      }
-      // The row's new length in the same pass, the same sums as SquaredLength.
-      double sums[4] = {0.0, 0.0, 0.0, 0.0};
-      std::size_t j = 0;
-      for (; j + 4 <= size; j += 4) {
-        for (std::size_t k = 0; k < 4; ++k) {
-          row[j + k] -= factor * pivot_row[j + k];
-          sums[k] += row[j + k] * row[j + k];
-        }
-      }
-      for (; j < size; ++j) {
+      for (std::size_t j = 0; j < size; ++j) {
         row[j] -= factor * pivot_row[j];
-        sums[0] += row[j] * row[j];
       }
-      row_lengths_[i] = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+      if (steep_) {
+        // Measured while the row is still in the cache.
+        row_lengths_[i] = SquaredLength(row, size);
+      }
     }
   }
 

@@ -29,8 +29,8 @@ inline std::pair<std::size_t, std::size_t> PartOf(std::size_t count, std::size_t
   return {count * part / parts, count * (part + 1) / parts};
 }
 
-// work(part) for every part from 0 to parts - 1, part 0 on this thread and the others each on
-// one of their own; where no thread can be started, the rest run here.
+// work(k) for every k from 0 to parts - 1: the first on this thread, each other on a thread of
+// its own; where no thread can be started, the rest run here.
 template <class Work>
 void InParts(std::size_t parts, const Work& work) {
   std::vector<std::thread> helpers;

@@ -190,6 +190,11 @@ IndexVector NearOptimalBasis(Goal goal, std::int32_t n, const SequenceOf<Rationa
     return {};
   }
   const std::vector<double> nodes = r > 0 ? TridiagonalEigenvalues(a, b2) : std::vector<double>{};
+  // Entries near the largest double overflow the bisection's range, and its nodes come out NaN,
+  // which no subscript can be made of.
+  if (std::any_of(nodes.begin(), nodes.end(), [](double x) { return std::isnan(x); })) {
+    return {};
+  }
 
   // Each pair k, k + 1 at its node rounded down, then pushed apart and into range: the pairs may
   // touch (a block of four is two pairs) but not overlap, and keep clear of the fixed ends.

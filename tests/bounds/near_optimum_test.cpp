@@ -80,6 +80,15 @@ TEST(NearOptimalBasis, IsEmptyWhereTheMomentsHaveTooFewPoints) {
   EXPECT_EQ(NearOptimalBasis(Goal::kMinimum, 1000, no_moment.mu), (IndexVector{0}));
 }
 
+// Moments that are no distribution's, with a recurrence entry near the largest double: the
+// bisection's range overflows, and no basis is guessed rather than one made of NaN.
+TEST(NearOptimalBasis, IsEmptyWhereTheNodesOverflow) {
+  mpz_class huge;
+  mpz_ui_pow_ui(huge.get_mpz_t(), 10, 307);
+  const SequenceOf<Rational> mu = {Rational(1), Rational(1), Rational(17 * huge)};
+  EXPECT_TRUE(NearOptimalBasis(Goal::kMinimum, 10, mu).empty());
+}
+
 // The pairs are kept apart and inside 0 .. n even where the nodes crowd an end: every basis
 // given has the walk's shape and m + 1 subscripts.
 TEST(NearOptimalBasis, HasTheWalksShapeWhereNodesCrowdAnEnd) {

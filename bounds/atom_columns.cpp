@@ -232,7 +232,8 @@ void HighSubsetSums(double* v, std::size_t block, std::int32_t low, std::int32_t
 // zeros and are passed over until the high bits reach them; a block whose one intersection has
 // no low event (most of them, with m high events) holds its value at every atom. Each value sees
 // the same additions in the same order as in n whole passes over all 2^n, but those of zeros.
-void SpreadOverAtoms(const AtomData& data, const double* by_row, std::vector<double>& into) {
+void SpreadOverAtoms(const AtomData& data, const double* by_row, std::vector<double>& into,
+                     PartRunner& runner) {
   const auto atoms = static_cast<std::size_t>(data.atoms());
   const std::int32_t low = LowBits(data.n);
   const std::size_t block = std::size_t{1} << low;
@@ -261,7 +262,7 @@ void SpreadOverAtoms(const AtomData& data, const double* by_row, std::vector<dou
     }
   }
   const std::size_t parts = PartsFor(atoms);
-  InParts(parts, [&](std::size_t part) {
+  runner.Run(parts, [&](std::size_t part) {
     const auto [first, last] = PartOf(summed.size(), part, parts);
     for (std::size_t k = first; k < last; ++k) {
       LowSubsetSums(v + summed[k] * block, block, low);
@@ -273,7 +274,7 @@ void SpreadOverAtoms(const AtomData& data, const double* by_row, std::vector<dou
   const std::vector<std::vector<char>> filled_at =
       FilledBeforeEachBit(std::move(filled), low, data.n);
   const std::size_t strips = block / 64;
-  InParts(parts, [&](std::size_t part) {
+  runner.Run(parts, [&](std::size_t part) {
     const auto [first, last] = PartOf(strips, part, parts);
     HighSubsetSums(v, block, low, data.n, filled_at, first * 64, last * 64);
   });
@@ -287,7 +288,8 @@ void SpreadOverAtoms(const AtomData& data, const double* by_row, std::vector<dou
 
 std::vector<double> SpreadOverAtoms(const AtomData& data, const std::vector<double>& by_row) {
   std::vector<double> values;
-  SpreadOverAtoms(data, by_row.data(), values);
+  PartRunner runner;
+  SpreadOverAtoms(data, by_row.data(), values, runner);
   return values;
 }
 

@@ -90,8 +90,11 @@ std::vector<Goal> LowerOrderDualFeasible(const AtomData& data);
 // transform, n passes over 2^n.
 std::vector<double> SpreadOverAtoms(const AtomData& data, const std::vector<double>& by_row);
 
-// The same into `into`, whose storage is kept from one call to the next: a fresh 2^n vector
-// each time cost as much in page faults as the sums.
-void SpreadOverAtoms(const AtomData& data, const double* by_row, std::vector<double>& into);
+class PartRunner;
+
+// The same into `into`, whose storage is kept from one call to the next (a fresh 2^n vector
+// each time cost as much in page faults as the sums), in parts on the runner's helpers.
+void SpreadOverAtoms(const AtomData& data, const double* by_row, std::vector<double>& into,
+                     PartRunner& runner);
 
 }  // namespace unionbound::atoms

@@ -397,7 +397,7 @@ class FloatSimplex::State {
       }
       moved_by_ = 0.0;
     }
-    SpreadOverAtoms(data_, &binv_[r * size_], row_spread_);
+    SpreadOverAtoms(data_, &binv_[r * size_], row_spread_, runner_);
     const double* row = row_spread_.data();
     const double* last_row = last_spread_.data();
     double* reduced = reduced_.data();
@@ -408,7 +408,7 @@ class FloatSimplex::State {
     part_bounds_.assign(parts, INFINITY);
     part_candidates_.resize(parts);
     const bool moving = moved_by_ != 0.0;
-    InParts(parts, [&](std::size_t part) {
+    runner_.Run(parts, [&](std::size_t part) {
       const auto [first, last] = PartOf(atoms, part, parts);
       Pass pass{row, last_row, reduced, atom_basic_.data(), sign, moved_by_};
       std::vector<std::size_t>& candidates = part_candidates_[part];
@@ -795,7 +795,7 @@ class FloatSimplex::State {
       duals_updated_ = true;
     }
     const std::size_t parts = PartsFor(size * size);
-    InParts(parts, [&](std::size_t part) {
+    runner_.Run(parts, [&](std::size_t part) {
       const auto [first, last] = PartOf(size, part, parts);
       EliminateRows(r, alpha, first, last);
     });
@@ -811,6 +811,7 @@ class FloatSimplex::State {
 
   const AtomData& data_;
   std::size_t size_;
+  PartRunner runner_;  // for the passes over all atoms and the pivots' row updates
   std::vector<Column> working_;
   std::vector<std::vector<std::int32_t>> working_rows_;
   std::vector<char> in_working_;

@@ -6,7 +6,10 @@
 // are the same on any number of cores. Internal to the bounds.
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -29,26 +32,92 @@ inline std::pair<std::size_t, std::size_t> PartOf(std::size_t count, std::size_t
   return {count * part / parts, count * (part + 1) / parts};
 }
 
-// work(k) for every k from 0 to parts - 1: the first on this thread, each other on a thread of
-// its own; where no thread can be started, the rest run here.
-template <class Work>
-void InParts(std::size_t parts, const Work& work) {
-  std::vector<std::thread> helpers;
-  std::size_t part = 1;
-  for (; part < parts; ++part) {
-    try {
-      helpers.emplace_back(work, part);
-    } catch (const std::system_error&) {
-      break;
+// Runs the parts of each pass, on helper threads kept from one pass to the next: a dual step at
+// n = 20 makes four passes in parts, and starting and joining a thread for each cost about 70 us,
+// a tenth of the step. The helpers are started at the first pass that needs them and stop with
+// the runner.
+class PartRunner {
+ public:
+  PartRunner() = default;
+  PartRunner(const PartRunner&) = delete;
+  PartRunner& operator=(const PartRunner&) = delete;
+
+  ~PartRunner() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    start_.notify_all();
+    for (std::thread& helper : helpers_) {
+      helper.join();
     }
   }
-  for (std::size_t rest = part; rest < parts; ++rest) {
-    work(rest);
+
+  // work(k) for every k from 0 to parts - 1: the first on this thread, each other on a helper of
+  // its own; where no helper can be started, the rest run here.
+  template <class Work>
+  void Run(std::size_t parts, const Work& work) {
+    if (parts <= 1) {
+      work(std::size_t{0});
+      return;
+    }
+    while (helpers_.size() + 1 < parts) {
+      try {
+        helpers_.emplace_back(
+            [this, index = helpers_.size() + 1, seen = pass_] { Serve(index, seen); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    const std::function<void(std::size_t)> job = [&work](std::size_t part) { work(part); };
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      job_ = &job;
+      parts_ = parts;
+      busy_ = helpers_.size();
+      ++pass_;
+    }
+    start_.notify_all();
+    for (std::size_t rest = helpers_.size() + 1; rest < parts; ++rest) {
+      work(rest);
+    }
+    work(std::size_t{0});
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [this] { return busy_ == 0; });
   }
-  work(std::size_t{0});
-  for (std::thread& helper : helpers) {
-    helper.join();
+
+ private:
+  // A helper's loop: part `index` of each pass after the `seen`-th that has one, until the runner
+  // stops.
+  void Serve(std::size_t index, std::size_t seen) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      start_.wait(lock, [&] { return stop_ || pass_ != seen; });
+      if (stop_) {
+        return;
+      }
+      seen = pass_;
+      const std::function<void(std::size_t)>* job = index < parts_ ? job_ : nullptr;
+      lock.unlock();
+      if (job != nullptr) {
+        (*job)(index);
+      }
+      lock.lock();
+      if (--busy_ == 0) {
+        finished_.notify_one();
+      }
+    }
   }
-}
+
+  std::vector<std::thread> helpers_;  // helper k - 1 runs part k
+  std::mutex mutex_;
+  std::condition_variable start_;
+  std::condition_variable finished_;
+  const std::function<void(std::size_t)>* job_ = nullptr;
+  std::size_t parts_ = 0;
+  std::size_t busy_ = 0;  // helpers not yet through the pass
+  std::size_t pass_ = 0;
+  bool stop_ = false;
+};
 
 }  // namespace unionbound::atoms

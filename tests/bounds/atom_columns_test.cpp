@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bounds/atom_columns.h"
+#include "bounds/atom_parts.h"
 #include "bounds/atom_program.h"
 
 namespace unionbound::atoms {
@@ -152,6 +153,7 @@ std::vector<double> WholePasses(const AtomData& data, const std::vector<double>&
 TEST(SpreadOverAtoms, SumsInTheOrderOfWholePasses) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> value(-1.0, 1.0);
+  PartRunner runner;  // its helpers kept from one size to the next
   for (const std::int32_t n : {5, 12, 13, 16, 17}) {
     for (const std::int32_t m : {1, 2, 3}) {
       const AtomData data = DataFor(kUnion, n, m);
@@ -161,7 +163,7 @@ TEST(SpreadOverAtoms, SumsInTheOrderOfWholePasses) {
       }
       const std::vector<double> expected = WholePasses(data, by_row);
       std::vector<double> spread = {4.0, 2.0};  // storage kept from an earlier call
-      SpreadOverAtoms(data, by_row.data(), spread);
+      SpreadOverAtoms(data, by_row.data(), spread, runner);
       ASSERT_EQ(spread.size(), expected.size());
       std::size_t differing = 0;
       for (std::size_t a = 0; a < expected.size(); ++a) {

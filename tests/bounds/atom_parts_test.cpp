@@ -27,12 +27,17 @@ TEST(AtomParts, PartsCoverTheRangeInOrder) {
   }
 }
 
-TEST(AtomParts, EachPartRunsOnce) {
-  for (const std::size_t parts : {1U, 2U, 5U}) {
-    std::vector<std::atomic<int>> runs(parts);
-    InParts(parts, [&](std::size_t part) { runs[part].fetch_add(1); });
-    for (std::size_t part = 0; part < parts; ++part) {
-      EXPECT_EQ(runs[part].load(), 1) << part << " of " << parts;
+// One runner through many passes of changing sizes, as a solve uses it: helpers started for a
+// larger pass sit out the smaller ones, and no pass runs a part of the one before.
+TEST(AtomParts, EachPartRunsOncePerPass) {
+  PartRunner runner;
+  for (int round = 0; round < 200; ++round) {
+    for (const std::size_t parts : {1U, 2U, 5U, 2U, 3U, 8U}) {
+      std::vector<std::atomic<int>> runs(parts);
+      runner.Run(parts, [&](std::size_t part) { runs[part].fetch_add(1); });
+      for (std::size_t part = 0; part < parts; ++part) {
+        ASSERT_EQ(runs[part].load(), 1) << part << " of " << parts << " in round " << round;
+      }
     }
   }
 }

@@ -322,9 +322,10 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   const Goal second_goal = first_goal == Goal::kMinimum ? Goal::kMaximum : Goal::kMinimum;
   const Objective second_objective{false, second_goal};
   ExactRun second_run;
-  if (const std::vector<Column> start = DualStart(data, second_goal);
-      from_dual_start && !start.empty()) {
-    const std::vector<Column> guess = simplex.RunDual(second_objective, start, second_pivots);
+  if (const std::vector<Column> second_start = DualStart(data, second_goal);
+      from_dual_start && !second_start.empty()) {
+    const std::vector<Column> guess =
+        simplex.RunDual(second_objective, second_start, second_pivots);
     second_run = ExactSimplex(data, second_objective, guess, second_pivots);
   }
   if (from_dual_start && second_run.end != ExactEnd::kOptimal) {

@@ -5,9 +5,67 @@
 #include <random>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "bounds/atom_parts.h"
 
 namespace unionbound::atoms {
+namespace {
+
+// A chunk of the first pass of a dual step over the atoms: the leaving row spread over them, the
+// row of the step before, and their reduced costs, which move along that row by `moved_by`.
+struct Chunk {
+  const double* row;
+  const double* last_row;
+  double* reduced;
+  double sign;
+  double moved_by;
+};
+
+// Whether any atom of [first, last) lies within the bound so far, its pivot entry above
+// `pivot_tolerance` and its reduced cost at most `least` times that entry; the reduced costs move
+// along the way. It neither branches nor divides, and takes two atoms at a time where the
+// machine has the instructions: the compiler does not run the loop in vectors by itself. Once the
+// bound has come down, few chunks hold such an atom. A basic atom may pass for one (its entry is
+// 0 but for rounding): the caller looks at each atom of a chunk that holds one.
+template <bool kMoving>
+bool AnyWithinBound(const Chunk& chunk, std::size_t first, std::size_t last, double least,
+                    double pivot_tolerance) {
+  std::size_t a = first;
+  bool found = false;
+#if defined(__SSE2__)
+  const __m128d tolerances = _mm_set1_pd(pivot_tolerance);
+  const __m128d signs = _mm_set1_pd(chunk.sign);
+  const __m128d moves = _mm_set1_pd(chunk.moved_by);
+  const __m128d bounds = _mm_set1_pd(least);
+  __m128d any = _mm_setzero_pd();
+  for (; a + 2 <= last; a += 2) {
+    __m128d d = _mm_loadu_pd(chunk.reduced + a);
+    if constexpr (kMoving) {
+      d = _mm_sub_pd(d, _mm_mul_pd(moves, _mm_loadu_pd(chunk.last_row + a)));
+      _mm_storeu_pd(chunk.reduced + a, d);
+    }
+    const __m128d pivot = _mm_mul_pd(signs, _mm_loadu_pd(chunk.row + a));
+    any = _mm_or_pd(any, _mm_and_pd(_mm_cmpgt_pd(pivot, tolerances),
+                                    _mm_cmple_pd(d, _mm_mul_pd(bounds, pivot))));
+  }
+  found = _mm_movemask_pd(any) != 0;
+#endif
+  for (; a < last; ++a) {
+    double d = chunk.reduced[a];
+    if constexpr (kMoving) {
+      d -= chunk.moved_by * chunk.last_row[a];
+      chunk.reduced[a] = d;
+    }
+    const double pivot = chunk.sign * chunk.row[a];
+    found = found || (pivot > pivot_tolerance && d <= least * pivot);
+  }
+  return found;
+}
+
+}  // namespace
 
 class FloatSimplex::State {
  public:
@@ -437,7 +495,8 @@ class FloatSimplex::State {
     return entering;
   }
 
-  // SteepEntering's first pass over the atoms [first, last).
+  // SteepEntering's first pass over the atoms [first, last): a cheap look at each chunk, and a
+  // careful one only where the look finds an atom within the bound.
   struct Pass {
     const double* row;
     const double* last_row;
@@ -451,28 +510,35 @@ class FloatSimplex::State {
              std::vector<std::size_t>& candidates) const {
       candidates.clear();
       candidates.reserve(kMostCandidates);
-      for (std::size_t a = first; a < last; ++a) {
-        double d = reduced[a];
-        if constexpr (kMoving) {
-          d -= moved_by * last_row[a];
-          reduced[a] = d;
+      double least = bound;
+      for (std::size_t chunk = first; chunk < last; chunk += kChunk) {
+        const std::size_t end = std::min(chunk + kChunk, last);
+        if (!AnyWithinBound<kMoving>(Chunk{row, last_row, reduced, sign, moved_by}, chunk, end,
+                                     least, kPivotTolerance)) {
+          continue;
         }
-        // Half the atoms have no pivot entry of the right sign, at random: tests that do not
-        // branch on each of them, and a division only where the bound moves.
-        const double pivot = sign * row[a];
-        const bool qualifies = (pivot > kPivotTolerance) & (basic[a] == 0);
-        if (qualifies & (d + kTolerance < bound * pivot)) {
-          bound = (d + kTolerance) / pivot;
-        }
-        if (qualifies & (d <= bound * pivot)) {
-          if (candidates.size() == kMostCandidates) {
-            std::erase_if(candidates,
-                          [&](std::size_t c) { return reduced[c] > bound * (sign * row[c]); });
+        for (std::size_t a = chunk; a < end; ++a) {
+          const double d = reduced[a];
+          const double pivot = sign * row[a];
+          if (!(pivot > kPivotTolerance) || basic[a] != 0) {
+            continue;
           }
-          candidates.push_back(a);
+          if (d + kTolerance < least * pivot) {
+            least = (d + kTolerance) / pivot;
+          }
+          if (d <= least * pivot) {
+            if (candidates.size() == kMostCandidates) {
+              std::erase_if(candidates,
+                            [&](std::size_t c) { return reduced[c] > least * (sign * row[c]); });
+            }
+            candidates.push_back(a);
+          }
         }
       }
+      bound = least;
     }
+
+    static constexpr std::size_t kChunk = 64;
   };
 
   // After a dual step on the row whose spread SteepEntering left: the reduced costs of all 2^n

@@ -163,9 +163,30 @@ std::int32_t LowBits(std::int32_t n) {
   return std::min(n, 12);
 }
 
-// The sums over the low bits within one block, bit by bit upwards.
+// The sums over the low bits within one block, bit by bit upwards: the first three bits eight
+// values at a time in registers (their loops over one, two and four values cost more than the
+// additions), in the same order as bit by bit.
 void LowSubsetSums(double* block_values, std::size_t block, std::int32_t low) {
-  for (std::int32_t bit = 0; bit < low; ++bit) {
+  std::int32_t bit = 0;
+  if (low >= 3) {
+    for (std::size_t start = 0; start < block; start += 8) {
+      double* x = block_values + start;
+      x[1] += x[0];
+      x[3] += x[2];
+      x[5] += x[4];
+      x[7] += x[6];
+      x[2] += x[0];
+      x[3] += x[1];
+      x[6] += x[4];
+      x[7] += x[5];
+      x[4] += x[0];
+      x[5] += x[1];
+      x[6] += x[2];
+      x[7] += x[3];
+    }
+    bit = 3;
+  }
+  for (; bit < low; ++bit) {
     const std::size_t step = std::size_t{1} << bit;
     for (std::size_t start = 0; start < block; start += 2 * step) {
       for (std::size_t j = start; j < start + step; ++j) {
@@ -192,33 +213,81 @@ std::vector<std::vector<char>> FilledBeforeEachBit(std::vector<char> filled, std
   return filled_at;
 }
 
+// One high bit's sum for one pair of blocks in a strip: `from` added into `to`, or copied where
+// `to` holds nothing yet; nothing where `from` holds nothing.
+void AddBlock(const double* from, double* to, bool from_filled, bool to_filled, std::size_t strip) {
+  if (!from_filled) {
+    return;
+  }
+  if (to_filled) {
+    for (std::size_t j = 0; j < strip; ++j) {
+      to[j] += from[j];
+    }
+  } else {
+    std::copy(from, from + strip, to);
+  }
+}
+
+// Two high bits at once for four blocks b, b + step, b + 2 step and b + 3 step in a strip, where
+// all four hold something: each value is read and written once for both bits, with the additions
+// of the two bits one after the other in the same order.
+void AddFourBlocks(double* b0, double* b1, double* b2, double* b3, std::size_t strip) {
+  for (std::size_t j = 0; j < strip; ++j) {
+    const double x0 = b0[j];
+    const double x1 = b1[j] + x0;
+    const double x2 = b2[j];
+    const double x3 = b3[j] + x2;
+    b1[j] = x1;
+    b2[j] = x2 + x0;
+    b3[j] = x3 + x1;
+  }
+}
+
 // Then over the high bits, with the blocks as rows, for the columns [first, last) of every block,
-// a strip of 64 columns of all rows at a time. A block that is still all zeros adds nothing and
-// is passed over, and one that has had nothing added yet takes a copy: the intersections given
-// fill few blocks (those of at most m high events) and the rest fill as the bits go by.
+// a strip of 64 columns of all rows at a time, two bits at a time. A block that is still all
+// zeros adds nothing and is passed over, and one that has had nothing added yet takes a copy: the
+// intersections given fill few blocks (those of at most m high events) and the rest fill as the
+// bits go by.
 void HighSubsetSums(double* v, std::size_t block, std::int32_t low, std::int32_t n,
-                    const std::vector<std::vector<char>>& filled_at, std::size_t first,
-                    std::size_t last) {
+                    const std::vector<std::vector<char>>& filled_at,
+                    const std::vector<std::pair<std::size_t, double>>& constant_blocks,
+                    std::size_t first, std::size_t last) {
   const std::size_t rows = filled_at.front().size();
   const std::size_t strip = std::min<std::size_t>(block, 64);
+  const auto at = [&](std::size_t row, std::size_t column) { return v + row * block + column; };
   for (std::size_t column = first; column < last; column += strip) {
-    for (std::int32_t bit = low; bit < n; ++bit) {
+    // Filled here, strip by strip, rather than whole beforehand: the strip is in the cache.
+    for (const auto& [row, value] : constant_blocks) {
+      std::fill(at(row, column), at(row, column) + strip, value);
+    }
+    std::int32_t bit = low;
+    for (; bit + 1 < n; bit += 2) {
+      const std::vector<char>& before = filled_at[static_cast<std::size_t>(bit - low)];
+      const std::vector<char>& between = filled_at[static_cast<std::size_t>(bit + 1 - low)];
+      const std::size_t step = std::size_t{1} << (bit - low);
+      for (std::size_t start = 0; start < rows; start += 4 * step) {
+        for (std::size_t r0 = start; r0 < start + step; ++r0) {
+          const std::size_t r1 = r0 + step;
+          const std::size_t r2 = r1 + step;
+          const std::size_t r3 = r2 + step;
+          if (before[r0] && before[r1] && before[r2] && before[r3]) {
+            AddFourBlocks(at(r0, column), at(r1, column), at(r2, column), at(r3, column), strip);
+            continue;
+          }
+          // The blocks of one group meet only each other on these two bits.
+          AddBlock(at(r0, column), at(r1, column), before[r0], before[r1], strip);
+          AddBlock(at(r2, column), at(r3, column), before[r2], before[r3], strip);
+          AddBlock(at(r0, column), at(r2, column), between[r0], between[r2], strip);
+          AddBlock(at(r1, column), at(r3, column), between[r1], between[r3], strip);
+        }
+      }
+    }
+    if (bit < n) {
       const std::vector<char>& before = filled_at[static_cast<std::size_t>(bit - low)];
       const std::size_t step = std::size_t{1} << (bit - low);
       for (std::size_t start = 0; start < rows; start += 2 * step) {
         for (std::size_t row = start; row < start + step; ++row) {
-          if (!before[row]) {
-            continue;
-          }
-          const double* from = v + row * block + column;
-          double* to = v + (row + step) * block + column;
-          if (before[row + step]) {
-            for (std::size_t j = 0; j < strip; ++j) {
-              to[j] += from[j];
-            }
-          } else {
-            std::copy(from, from + strip, to);
-          }
+          AddBlock(at(row, column), at(row + step, column), before[row], before[row + step], strip);
         }
       }
     }
@@ -253,12 +322,14 @@ void SpreadOverAtoms(const AtomData& data, const double* by_row, std::vector<dou
       summed.push_back(b);
     }
   }
+  // A block whose one intersection has no low event holds its value at every atom.
+  std::vector<std::pair<std::size_t, double>> constant_blocks;
   for (std::size_t i = 0; i < data.size(); ++i) {
-    v[data.rows[i]] = by_row[i];
-  }
-  for (std::size_t b = 0; b < rows; ++b) {
-    if (filled[b] && !low_events[b]) {
-      std::fill(v + b * block + 1, v + (b + 1) * block, v[b * block]);
+    const std::size_t b = data.rows[i] >> low;
+    if (low_events[b]) {
+      v[data.rows[i]] = by_row[i];
+    } else {
+      constant_blocks.emplace_back(b, by_row[i]);
     }
   }
   const std::size_t parts = PartsFor(atoms);
@@ -276,7 +347,7 @@ void SpreadOverAtoms(const AtomData& data, const double* by_row, std::vector<dou
   const std::size_t strips = block / 64;
   runner.Run(parts, [&](std::size_t part) {
     const auto [first, last] = PartOf(strips, part, parts);
-    HighSubsetSums(v, block, low, data.n, filled_at, first * 64, last * 64);
+    HighSubsetSums(v, block, low, data.n, filled_at, constant_blocks, first * 64, last * 64);
   });
   // Blocks no intersection reaches (none, while the empty one is given): zeros.
   for (std::size_t row = 0; row < rows; ++row) {

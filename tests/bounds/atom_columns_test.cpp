@@ -148,14 +148,19 @@ std::vector<double> WholePasses(const AtomData& data, const std::vector<double>&
 }
 
 // Bit for bit: the blocks, strips and skipped zeros must keep each sum's order of additions.
-// n = 12 has no high bits; above, the high bits pass over blocks that hold nothing yet, and
-// from n = 17 the blocks and strips are summed in parts on the cores.
+// n = 2 is summed bit by bit, from n = 3 the first three bits eight values at a time; n = 12 has
+// no high bits; above, the high bits go two at a time (one alone at the end for n = 13 and 17),
+// passing over blocks that hold nothing yet, and from n = 17 the blocks and strips are summed in
+// parts on the cores.
 TEST(SpreadOverAtoms, SumsInTheOrderOfWholePasses) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> value(-1.0, 1.0);
   PartRunner runner;  // its helpers kept from one size to the next
-  for (const std::int32_t n : {5, 12, 13, 16, 17}) {
+  for (const std::int32_t n : {2, 3, 5, 12, 13, 16, 17}) {
     for (const std::int32_t m : {1, 2, 3}) {
+      if (m > n) {
+        continue;
+      }
       const AtomData data = DataFor(kUnion, n, m);
       std::vector<double> by_row(data.size());
       for (double& v : by_row) {

@@ -824,14 +824,34 @@ class FloatSimplex::State {
       }
       const double factor = alpha[i];
       double* row = &binv_[i * size];
+      if (steep_) {
+        row_lengths_[i] = EliminateAndMeasure(row, pivot_row, factor, size);
+        continue;
+      }
       for (std::size_t j = 0; j < size; ++j) {
         row[j] -= factor * pivot_row[j];
       }
-      if (steep_) {
-        // Measured while the row is still in the cache.
-        row_lengths_[i] = SquaredLength(row, size);
+    }
+  }
+
+  // row - factor pivot_row into row, and the new row's squared length, in one pass over it: the
+  // length as SquaredLength sums it, in four running sums.
+  static double EliminateAndMeasure(double* __restrict row, const double* __restrict pivot_row,
+                                    double factor, std::size_t size) {
+    double sums[4] = {0.0, 0.0, 0.0, 0.0};
+    std::size_t j = 0;
+    for (; j + 4 <= size; j += 4) {
+      for (std::size_t k = 0; k < 4; ++k) {
+        const double value = row[j + k] - factor * pivot_row[j + k];
+        row[j + k] = value;
+        sums[k] += value * value;
       }
     }
+    for (; j < size; ++j) {
+      row[j] -= factor * pivot_row[j];
+      sums[0] += row[j] * row[j];
+    }
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
   }
 
   void Pivot(std::size_t r, const std::vector<double>& alpha, double theta, Column entering) {

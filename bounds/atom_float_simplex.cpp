@@ -332,6 +332,7 @@ class FloatSimplex::State {
     for (std::size_t step = 0; step < most_steps; ++step) {
       std::ptrdiff_t leaving = -1;
       double worst = steep_ ? 0.0 : kTolerance;
+      bool artificial_leaves = false;
       for (std::size_t i = 0; i < size_; ++i) {
         const bool stays_zero = data_.Artificial(basic_[i]) && !objective.phase_one;
         const double away = stays_zero ? std::fabs(x_[i]) : -x_[i];
@@ -340,7 +341,14 @@ class FloatSimplex::State {
         const double score = !steep_             ? away
                              : away > kTolerance ? away * away / row_lengths_[i]
                                                  : 0.0;
-        if (score > worst) {
+        // In the dual steps from a start, the artificial columns away from 0 leave before any
+        // atom below 0: at n = 20 with three orders this took a fifth of the steps.
+        const bool artificial = steep_ && stays_zero && score > 0.0;
+        if (artificial && !artificial_leaves) {
+          artificial_leaves = true;
+          worst = 0.0;
+        }
+        if (artificial == artificial_leaves && score > worst) {
           worst = score;
           leaving = static_cast<std::ptrdiff_t>(i);
         }

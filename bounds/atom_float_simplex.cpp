@@ -102,6 +102,8 @@ class FloatSimplex::State {
           Cost(data_, objective, atom) + kCostShift * Share(atom);
     }
     steep_ = true;
+    broke_down_ = false;
+    steep_refresh_ = std::min<std::int64_t>(Refresh(), 128);
     MeasureRows();
     Dual(objective, pivots, 50 * size_ + 1000);
     steep_ = false;
@@ -109,7 +111,9 @@ class FloatSimplex::State {
     moved_by_ = 0.0;
     perturbed_costs_.clear();
     duals_objective_ = nullptr;
-    Mend(objective, pivots);
+    if (!broke_down_) {
+      Mend(objective, pivots);
+    }
     return basic_;
   }
 
@@ -329,6 +333,9 @@ class FloatSimplex::State {
   bool Dual(const Objective& objective, std::int64_t& pivots, std::size_t most_steps) {
     duals_objective_ = nullptr;
     bool moved = false;
+    double highest = -INFINITY;               // of the objective, for the steep steps
+    std::vector<Column> checkpoint = basic_;  // as last inverted
+    std::int64_t since_inversion = 0;
     for (std::size_t step = 0; step < most_steps; ++step) {
       std::ptrdiff_t leaving = -1;
       double worst = steep_ ? 0.0 : kTolerance;
@@ -374,12 +381,48 @@ class FloatSimplex::State {
       ++pivots;
       if (steep_) {
         MoveReduced(entering);
+        // Dual steps never lower the objective but for the tolerance of Harris's test. Where
+        // it falls by much, the doubles have lost their digits near a nearly singular basis:
+        // the steps after it wander without end (seen at n = 16 with three orders, each value
+        // far beyond a probability). They go back and invert more often; where that fails
+        // too, the caller sets out from elsewhere.
+        const double value = BasicObjective(objective);
+        if (!std::isfinite(value) || value < highest - 1e-3 * (1.0 + std::fabs(highest))) {
+          if (steep_refresh_ <= kLeastRefresh) {
+            broke_down_ = true;
+            break;
+          }
+          // Back to the basis of the last inversion, inverted afresh four times as often.
+          steep_refresh_ = std::max(kLeastRefresh, steep_refresh_ / 4);
+          SetBasis(checkpoint);
+          if (!Reinvert()) {
+            broke_down_ = true;
+            break;
+          }
+          since_inversion = 0;
+          highest = -INFINITY;
+          continue;
+        }
+        highest = std::max(highest, value);
       }
-      if (pivots % Refresh() == 0 && !Reinvert()) {
-        break;
+      if (steep_ ? ++since_inversion >= steep_refresh_ : pivots % Refresh() == 0) {
+        if (!Reinvert()) {
+          break;
+        }
+        since_inversion = 0;
+        checkpoint = basic_;
       }
     }
     return moved;
+  }
+
+  // The objective at the basic values, with the costs as the steps see them.
+  double BasicObjective(const Objective& objective) const {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < size_; ++i) {
+      sum += CostOf(objective, basic_[i]) * x_[i];
+    }
+    return sum;
   }
 
   // The cost of a column: while the dual steps run from the given atoms, moved a little.
@@ -916,6 +959,7 @@ class FloatSimplex::State {
   std::vector<double> rhs_;  // the data the basic values solve for
   // The dual steps of RunDual: rows by dual steepest edge, atoms from all 2^n by Harris's test.
   bool steep_ = false;
+  bool broke_down_ = false;  // the steep steps stopped where the doubles lost their digits
   std::vector<double> perturbed_costs_;  // for every atom, while the dual steps run
   std::vector<double> row_lengths_;      // squared, of each row of the inverse, while they run
   std::vector<double> reduced_;          // of every atom, kept through their pivots
@@ -928,6 +972,11 @@ class FloatSimplex::State {
   static constexpr std::size_t kMostCandidates = 4096;
   static constexpr double kCostShift = 1e-6;
   static constexpr double kPivotTolerance = 1e-7;
+  // Pivots between fresh inversions in the steep dual steps: at most 128 (with one every 697,
+  // n = 16 with three orders lost its digits within 250 pivots of one), fewer after each loss,
+  // down to the least.
+  std::int64_t steep_refresh_ = 0;
+  static constexpr std::int64_t kLeastRefresh = 16;
   std::size_t cursor_ = 0;  // where the pricing of the working atoms goes on
   std::vector<double> duals_;
   const Objective* duals_objective_ = nullptr;  // what duals_ hold the duals for, if anything

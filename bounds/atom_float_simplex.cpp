@@ -14,9 +14,9 @@
 namespace unionbound::atoms {
 namespace {
 
-// A chunk of the first pass of a dual step over the atoms: the leaving row spread over them, the
+// What the first pass of a dual step over the atoms reads: the leaving row spread over them, the
 // row of the step before, and their reduced costs, which move along that row by `moved_by`.
-struct Chunk {
+struct FirstPassData {
   const double* row;
   const double* last_row;
   double* reduced;
@@ -31,7 +31,7 @@ struct Chunk {
 // bound has come down, few chunks hold such an atom. A basic atom may pass for one (its entry is
 // 0 but for rounding): the caller looks at each atom of a chunk that holds one.
 template <bool kMoving>
-bool AnyWithinBound(const Chunk& chunk, std::size_t first, std::size_t last, double least,
+bool AnyWithinBound(const FirstPassData& chunk, std::size_t first, std::size_t last, double least,
                     double pivot_tolerance) {
   std::size_t a = first;
   bool found = false;
@@ -349,7 +349,7 @@ class FloatSimplex::State {
                              : away > kTolerance ? away * away / row_lengths_[i]
                                                  : 0.0;
         // In the dual steps from a start, the artificial columns away from 0 leave before any
-        // atom below 0: at n = 20 with three orders this took a fifth of the steps.
+        // atom below 0: at n = 20 with three orders this took 2,602 steps to 461.
         const bool artificial = steep_ && stays_zero && score > 0.0;
         if (artificial && !artificial_leaves) {
           artificial_leaves = true;
@@ -519,7 +519,7 @@ class FloatSimplex::State {
     const bool moving = moved_by_ != 0.0;
     runner_.Run(parts, [&](std::size_t part) {
       const auto [first, last] = PartOf(atoms, part, parts);
-      Pass pass{row, last_row, reduced, atom_basic_.data(), sign, moved_by_};
+      const Pass pass{{row, last_row, reduced, sign, moved_by_}, atom_basic_.data()};
       std::vector<std::size_t>& candidates = part_candidates_[part];
       if (moving) {
         pass.Run<true>(first, last, part_bounds_[part], candidates);
@@ -548,13 +548,8 @@ class FloatSimplex::State {
 
   // SteepEntering's first pass over the atoms [first, last): a cheap look at each chunk, and a
   // careful one only where the look finds an atom within the bound.
-  struct Pass {
-    const double* row;
-    const double* last_row;
-    double* reduced;
+  struct Pass : FirstPassData {
     const char* basic;
-    double sign;
-    double moved_by;
 
     template <bool kMoving>
     void Run(std::size_t first, std::size_t last, double& bound,
@@ -564,8 +559,7 @@ class FloatSimplex::State {
       double least = bound;
       for (std::size_t chunk = first; chunk < last; chunk += kChunk) {
         const std::size_t end = std::min(chunk + kChunk, last);
-        if (!AnyWithinBound<kMoving>(Chunk{row, last_row, reduced, sign, moved_by}, chunk, end,
-                                     least, kPivotTolerance)) {
+        if (!AnyWithinBound<kMoving>(*this, chunk, end, least, kPivotTolerance)) {
           continue;
         }
         for (std::size_t a = chunk; a < end; ++a) {

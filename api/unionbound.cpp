@@ -1,6 +1,7 @@
 #include "unionbound/unionbound.h"
 
 #include "api/bounds_of_data.h"
+#include "api/faithful_bounds.h"
 
 #include <charconv>
 #include <cmath>
@@ -24,6 +25,22 @@
 
 namespace unionbound {
 namespace {
+
+// How the faces name each kind of question, in the order of Probability::Kind.
+struct KindNames {
+  Probability::Kind kind;
+  const char* name;
+  const char* option;
+};
+constexpr KindNames kKindNames[] = {
+    {Probability::Kind::kUnion, "union", ""},
+    {Probability::Kind::kAtLeast, "at least", "--at-least"},
+    {Probability::Kind::kExactly, "exactly", "--exactly"},
+};
+
+const KindNames& NamesOf(Probability::Kind kind) {
+  return kKindNames[static_cast<int>(kind)];
+}
 
 // The refusal of a count below 0, named as the caller names it.
 void CheckCount(const char* name, std::int32_t value) {
@@ -50,11 +67,30 @@ Question QuestionOf(const Probability& probability, std::int32_t n) {
   return {at_least ? QuestionKind::kAtLeast : QuestionKind::kExactly, probability.r};
 }
 
+// Method::kFaithfulDouble is the interactive program's computation: the union from a file, with
+// nothing more asked.
+void CheckMethod(const Options& options, bool from_file) {
+  if (options.method != Method::kFaithfulDouble) {
+    return;
+  }
+  if (!from_file) {
+    throw Error(
+        "Method::kFaithfulDouble reads a file of intersection probabilities "
+        "(SharpBoundsFromFile)");
+  }
+  if (options.probability.kind != Probability::Kind::kUnion || options.by_order ||
+      options.classical || options.individual) {
+    throw Error(
+        "Method::kFaithfulDouble bounds the union alone, without by_order, classical or "
+        "individual");
+  }
+}
+
 // The data as the loader gives them; its refusal, with the warnings said before it, an Error.
 MomentData Usable(MomentData data) {
   if (data.refused_item >= 0) {
     throw Error("moments[" + std::to_string(data.refused_item) + "]: " + data.refusal,
-                Error::Cause::kInput);
+                Error::Cause::kInput, data.refused_item, data.refusal);
   }
   if (!data.refusal.empty()) {
     throw Error(data.refusal,
@@ -210,7 +246,7 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
   const bool classical = options.classical && InfoOf(question.kind).classical;
   if (options.classical && !classical) {
     bounds.notes.push_back("note: the classical bounds bound the union only; none are shown for " +
-                           QuestionProbability(question, n));
+                           ProbabilityText(options.probability, n));
   }
   const SequenceOf<Rational> used(data.S.begin(), data.S.begin() + sharp.order + 1);
   if (classical) {
@@ -259,11 +295,28 @@ std::string Version() {
   return UNIONBOUND_LIBRARY_VERSION;
 }
 
+const char* to_string(Probability::Kind kind) {
+  return NamesOf(kind).name;
+}
+
+const char* OptionOf(Probability::Kind kind) {
+  return NamesOf(kind).option;
+}
+
+std::string ProbabilityText(const Probability& probability, std::int32_t n) {
+  if (probability.kind == Probability::Kind::kUnion) {
+    return "P(at least one of the " + std::to_string(n) + " events occurs)";
+  }
+  return "P(" + std::string(to_string(probability.kind)) + " " + std::to_string(probability.r) +
+         " of the " + std::to_string(n) + " events " + (probability.r == 1 ? "occurs)" : "occur)");
+}
+
 Bounds SharpBounds(std::int32_t n, const std::vector<std::string>& moments,
                    const Options& options) {
   // The question is refused before the moments are read, as the batch program refuses it.
   CheckCount("n", n);
   const Question question = QuestionOf(options.probability, n);
+  CheckMethod(options, false);
   if (options.individual) {
     throw Error(
         "Options::individual needs the intersections themselves (SharpBoundsFromFile or "
@@ -278,6 +331,7 @@ Bounds SharpBoundsFromIntersections(std::int32_t n, std::int32_t m,
   CheckCount("n", n);
   CheckCount("m", m);
   const Question question = QuestionOf(options.probability, n);
+  CheckMethod(options, false);
   if (const std::string problem = SizeProblem(n, m, std::numeric_limits<std::int32_t>::max());
       !problem.empty()) {
     throw Error(problem);
@@ -330,6 +384,11 @@ Bounds SharpBoundsFromFile(const std::string& path, std::int32_t n, std::int32_t
                            const Options& options) {
   CheckCount("n", n);
   const Question question = QuestionOf(options.probability, n);
+  CheckMethod(options, true);
+  if (options.method == Method::kFaithfulDouble) {
+    CheckCount("m", m);
+    return FaithfulBoundsOfFile(path, n, m, options);
+  }
   return Solve(n, FileData(path, n, m, options), question, options);
 }
 

@@ -12,7 +12,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "apps/unionbound/bound_stage.h"
+#include "api/faithful_bounds.h"
 #include "bench/prob_text.h"
 #include "bench/silenced.h"
 #include "input/probability_input.h"
@@ -46,7 +46,7 @@ void BM_MomentsGiven(benchmark::State& state) {
   }
   const bench::Silenced silenced;
   for (auto _ : state) {
-    const BoundReport report = ComputeBounds(n, m, S, checked ? &S_exact : nullptr);
+    const Bounds report = FaithfulBoundsOf(n, S, checked ? &S_exact : nullptr);
     benchmark::DoNotOptimize(report.lower.value);
   }
   state.SetLabel(checked ? "checked" : "double walk only");
@@ -80,7 +80,7 @@ void BM_WholeRunOnAFile(benchmark::State& state) {
     S.insert(S.end(), read.block_sums.begin(), read.block_sums.end());
     SequenceOf<Rational> S_exact{Rational(1)};
     S_exact.insert(S_exact.end(), read.exact_block_sums.begin(), read.exact_block_sums.end());
-    const BoundReport report = ComputeBounds(file.n, 2, S, checked ? &S_exact : nullptr);
+    const Bounds report = FaithfulBoundsOf(file.n, S, checked ? &S_exact : nullptr);
     benchmark::DoNotOptimize(report.lower.value);
   }
   state.SetLabel(checked ? "checked" : "double walk only");

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "apps/unionbound/bound_stage.h"
+#include "api/faithful_bounds.h"
 #include "bench/from_chars_sum.h"
 #include "bench/prob_text.h"
 #include "input/probability_input.h"
@@ -81,7 +81,7 @@ void BM_WholeRun(benchmark::State& state) {
     S.insert(S.end(), read.block_sums.begin(), read.block_sums.end());
     SequenceOf<Rational> exact_S{Rational(1)};
     exact_S.insert(exact_S.end(), read.exact_block_sums.begin(), read.exact_block_sums.end());
-    const BoundReport report = ComputeBounds(file.n, file.m, S, read.exact ? &exact_S : nullptr);
+    const Bounds report = FaithfulBoundsOf(file.n, S, read.exact ? &exact_S : nullptr);
     benchmark::DoNotOptimize(report.lower.value);
   }
   state.SetLabel(std::to_string(threads) + " thread(s)");

@@ -17,7 +17,7 @@
 #include <string>
 #include <type_traits>
 
-#include "apps/unionbound/bound_stage.h"
+#include "api/faithful_bounds.h"
 #include "bench/silenced.h"
 #include "bounds/exact_check.h"
 #include "bounds/sharp_bounds.h"
@@ -111,7 +111,7 @@ void InteractiveStage(benchmark::State& state, Case c, WalkStride stride) {
   const Vector doubles = NearestDoubles(S);
   const bench::Silenced silenced;
   for (auto _ : state) {
-    const BoundReport report = ComputeBounds(Events(c.n), c.m, doubles, &S, stride);
+    const Bounds report = FaithfulBoundsOf(Events(c.n), doubles, &S, stride);
     benchmark::DoNotOptimize(report.upper.value);
   }
 }

@@ -4,7 +4,6 @@
 // probability is bounded, and what each kind of question brings with it.
 
 #include <cstdint>
-#include <string>
 
 namespace unionbound {
 
@@ -26,11 +25,10 @@ struct Question {
 
 inline constexpr Question kUnion{};
 
-// Each kind's row: where a new kind of question is added.
+// Each kind's row: how it is solved and what bounds it. (Its names are the library's:
+// include/unionbound/unionbound.h.)
 struct QuestionKindInfo {
   QuestionKind kind;
-  const char* json_name;  // "union", "at least", "exactly"
-  const char* option;     // the batch program's option naming R; empty for the union
   // The union's own walk solves it (its bases have a fixed shape); otherwise the general exact
   // simplex does.
   bool union_walk;
@@ -46,19 +44,5 @@ inline bool CountsAtLeast(const Question& question) {
 inline std::int32_t CountedFrom(const Question& question) {
   return question.kind == QuestionKind::kUnion ? 1 : question.r;
 }
-
-// "at least 3" or "exactly 3"; "at least 1" for the union.
-std::string QuestionWords(const Question& question);
-
-// "P(at least 3 of the 10 events occur)", for headers and titles.
-std::string QuestionProbability(const Question& question, std::int32_t n);
-
-// The question of `kind` with R written as `value`, or why it is refused (a plain message naming
-// the kind's option and the value given: R must be a whole number from 1 to n).
-struct QuestionChoice {
-  Question question;
-  std::string refusal;
-};
-QuestionChoice ChooseQuestion(QuestionKind kind, const std::string& value, std::int32_t n);
 
 }  // namespace unionbound

@@ -23,8 +23,6 @@
 #include "apps/common/output_failure.h"
 #include "apps/common/progress_line.h"
 #include "apps/unionbound-batch/report.h"
-#include "bounds/question.h"
-#include "input/moment_data.h"
 #include "unionbound/partial_sums.h"
 #include "unionbound/unionbound.h"
 
@@ -157,31 +155,20 @@ std::string ExtrasMessage(int argc, const char* const* argv,
   return "unexpected argument \"" + extras.front() + "\"";
 }
 
-// The union unless --at-least or --exactly asks otherwise.
-Question QuestionOf(const Arguments& options) {
+// The union unless --at-least or --exactly asks otherwise, with R a whole number from 1 to n.
+Probability ProbabilityOf(const Arguments& options) {
   if (!options.at_least && !options.exactly) {
-    return kUnion;
+    return Union();
   }
-  const QuestionChoice choice =
-      options.at_least ? ChooseQuestion(QuestionKind::kAtLeast, *options.at_least, options.n)
-                       : ChooseQuestion(QuestionKind::kExactly, *options.exactly, options.n);
-  if (!choice.refusal.empty()) {
-    throw Unusable{choice.refusal};
+  const Probability::Kind kind =
+      options.at_least ? Probability::Kind::kAtLeast : Probability::Kind::kExactly;
+  const std::string& value = options.at_least ? *options.at_least : *options.exactly;
+  std::int32_t r = 0;
+  if (!WholeNumberOf(value, r) || r < 1 || r > options.n) {
+    throw Unusable{std::string(OptionOf(kind)) + " \"" + value +
+                   "\": R must be a whole number from 1 to n=" + std::to_string(options.n)};
   }
-  return choice.question;
-}
-
-// The library's name for the question.
-Probability ProbabilityOf(const Question& question) {
-  switch (question.kind) {
-    case QuestionKind::kAtLeast:
-      return AtLeast(question.r);
-    case QuestionKind::kExactly:
-      return Exactly(question.r);
-    case QuestionKind::kUnion:
-      break;
-  }
-  return Union();
+  return {kind, r};
 }
 
 void PrintNotes(const std::vector<std::string>& notes) {
@@ -303,23 +290,26 @@ int RunPartStep(const Arguments& options) {
 
 // The bounds as the library computes them, with a progress line while a file is read; what
 // the library says of the data goes to standard error before anything else.
-Bounds Compute(const Arguments& options, const Question& question) {
+Bounds Compute(const Arguments& options, const Probability& probability) {
   unionbound::Options asked;
-  asked.probability = ProbabilityOf(question);
+  asked.probability = probability;
   asked.by_order = options.by_order || !options.plot.empty();
   asked.classical = options.classical;
   asked.individual = options.individual;
   asked.accept_short = options.accept_short;
   try {
     if (!options.moments.empty()) {
-      const std::vector<std::string> items = SplitList(options.moments);
-      // The library names a moment by its place; the command line has one option for them all.
-      if (const MomentData checked = MomentsFromItems(items); !checked.refusal.empty()) {
-        throw Unusable{"--moments: " + checked.refusal, exit_status::kUnusableArguments};
+      try {
+        Bounds bounds = SharpBounds(options.n, SplitList(options.moments), asked);
+        PrintNotes(bounds.notes);
+        return bounds;
+      } catch (const Error& error) {
+        // The library names a moment by its place; the command line has one option for them all.
+        if (error.item() >= 0) {
+          throw Unusable{"--moments: " + error.reason(), exit_status::kUnusableArguments};
+        }
+        throw;
       }
-      Bounds bounds = SharpBounds(options.n, items, asked);
-      PrintNotes(bounds.notes);
-      return bounds;
     }
     if (!options.sums.empty()) {
       const PartialSums sums = MergedSums(options.sums);
@@ -381,9 +371,9 @@ int Run(const Arguments& options) {
     return RunPartStep(options);
   }
   // A question that cannot be asked is refused before a large file is read.
-  const Question question = QuestionOf(options);
-  const Bounds bounds = Compute(options, question);
-  const Shown shown{question, options.exact, options.by_order};
+  const Probability probability = ProbabilityOf(options);
+  const Bounds bounds = Compute(options, probability);
+  const Shown shown{probability, options.exact, options.by_order};
   // Before the report, so that a plot that cannot be written leaves standard output empty.
   if (!options.plot.empty()) {
     WritePlot(options.plot, SvgReport(bounds, shown));

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "bounds/question.h"
 #include "unionbound/unionbound.h"
 
 namespace unionbound {
@@ -16,9 +15,9 @@ using Json = nlohmann::ordered_json;
 
 // What a report shows besides the bounds themselves.
 struct Shown {
-  Question question;      // the question as asked, for its words
-  bool exact = false;     // the fractions beside the doubles (text)
-  bool by_order = false;  // the rows by order, which the library computed
+  Probability probability;  // the question as asked, for its words
+  bool exact = false;       // the fractions beside the doubles (text)
+  bool by_order = false;    // the rows by order, which the library computed
 };
 
 // The shortest decimal that reads back as the same double.

@@ -108,8 +108,8 @@ Json JsonReport(const Bounds& bounds, const Shown& shown) {
   report["n"] = bounds.n;
   report["m"] = bounds.m;
   report["arithmetic"] = "exact";
-  if (shown.question.kind != QuestionKind::kUnion) {
-    report["question"] = {{"kind", InfoOf(shown.question.kind).json_name}, {"r", shown.question.r}};
+  if (shown.probability.kind != Probability::Kind::kUnion) {
+    report["question"] = {{"kind", to_string(shown.probability.kind)}, {"r", shown.probability.r}};
   }
   Json S = Json::array();
   for (double s : bounds.S) {

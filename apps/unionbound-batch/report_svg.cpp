@@ -6,7 +6,7 @@ namespace unionbound {
 std::string SvgReport(const Bounds& bounds, const Shown& shown) {
   Plot plot;
   plot.title =
-      "Sharp bounds on " + QuestionProbability(shown.question, bounds.n) + " from S_1 .. S_k";
+      "Sharp bounds on " + ProbabilityText(shown.probability, bounds.n) + " from S_1 .. S_k";
   for (const OrderRow& row : bounds.by_order) {
     // A bound not found is a not-a-number, which the picture leaves out.
     PlotRow point{row.k, row.lower.value, row.upper.value, {}};

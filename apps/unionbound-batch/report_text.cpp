@@ -136,8 +136,8 @@ std::string Decimal(double x) {
 std::string TextReport(const Bounds& bounds, const Shown& shown) {
   std::string text = "n=" + std::to_string(bounds.n) + ", m=" + std::to_string(bounds.m) +
                      ", exact rational arithmetic\n";
-  if (shown.question.kind != QuestionKind::kUnion) {
-    text += "bounds on " + QuestionProbability(shown.question, bounds.n) + "\n";
+  if (shown.probability.kind != Probability::Kind::kUnion) {
+    text += "bounds on " + ProbabilityText(shown.probability, bounds.n) + "\n";
   }
   text += "binomial moments S_0 .. S_" + std::to_string(bounds.m) + ":";
   const char* separator = " ";

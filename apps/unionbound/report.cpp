@@ -10,10 +10,10 @@
 namespace unionbound {
 namespace {
 
-void WriteBlock(const char* title, const BoundResult& bound, double seconds, std::ostream& s) {
+void WriteBlock(const char* title, const Bound& bound, std::ostream& s) {
   s << title << std::endl;
   s << std::setprecision(15) << bound.value << std::endl;
-  s << "Running time: " << seconds << std::endl;
+  s << "Running time: " << bound.seconds << std::endl;
   s << "Basis subscripts:";
   PrintIndexVector(bound.basis, s);
   s << std::endl;
@@ -21,7 +21,7 @@ void WriteBlock(const char* title, const BoundResult& bound, double seconds, std
 
 }  // namespace
 
-void PrintIndexVector(const IndexVector& v, std::ostream& s) {
+void PrintIndexVector(const std::vector<std::int32_t>& v, std::ostream& s) {
   s << std::endl << "{";
   for (std::int32_t entry : v) {
     s << entry << ",";
@@ -29,12 +29,10 @@ void PrintIndexVector(const IndexVector& v, std::ostream& s) {
   s << "}" << std::endl;
 }
 
-void WriteBoundBlocks(const BoundReport& report, std::ostream& s) {
+void WriteBoundBlocks(const Bounds& bounds, std::ostream& s) {
   s << std::endl;
-  WriteBlock("Sharp lower bound on the probability of the union:", report.lower, report.lower_time,
-             s);
-  WriteBlock("Sharp upper bound on the probability of the union:", report.upper, report.upper_time,
-             s);
+  WriteBlock("Sharp lower bound on the probability of the union:", bounds.lower, s);
+  WriteBlock("Sharp upper bound on the probability of the union:", bounds.upper, s);
 }
 
 AppendFile::AppendFile(const char* path) {

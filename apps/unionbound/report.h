@@ -1,29 +1,23 @@
 #pragma once
 
+// The interactive program's report: the two bound blocks, and the file it is appended to.
+
+#include <cstdint>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
-#include "bounds/bound_result.h"
-#include "numeric/types.h"
+#include "unionbound/unionbound.h"
 
 namespace unionbound {
 
 // A line end, then "{", every entry followed by ",", "}", and a line end.
-void PrintIndexVector(const IndexVector& v, std::ostream& s);
+void PrintIndexVector(const std::vector<std::int32_t>& v, std::ostream& s);
 
-// The bounds of one run with the running time of each solver call, in seconds.
-struct BoundReport {
-  BoundResult lower;
-  BoundResult upper;
-  double lower_time = 0.0;
-  double upper_time = 0.0;
-  // The exact check found that no distribution has these moments: no value is a bound.
-  bool fits_no_distribution = false;
-};
-
-// The thirteen lines of the two bound blocks. Reals take the stream's notation (fixed-point in
-// the result file, general on the console) with 15 digits.
-void WriteBoundBlocks(const BoundReport& report, std::ostream& s);
+// The thirteen lines of the two bound blocks: each bound's value, running time and basis.
+// Reals take the stream's notation (fixed-point in the result file, general on the console)
+// with 15 digits.
+void WriteBoundBlocks(const Bounds& bounds, std::ostream& s);
 
 // A file that reports are appended to whole: opened for appending (created when missing) on
 // construction, each report then written by one append under an exclusive advisory lock, so

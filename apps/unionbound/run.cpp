@@ -18,11 +18,8 @@
 #include "apps/common/output_failure.h"
 #include "apps/common/progress_line.h"
 #include "apps/unionbound/bound_stage.h"
-#include "bounds/moment_problem.h"
-#include "input/input_limits.h"
-#include "input/probability_input.h"
-#include "input/read_messages.h"
-#include "moments/binomial_moments.h"
+#include "apps/unionbound/report.h"
+#include "unionbound/unionbound.h"
 
 namespace unionbound {
 namespace {
@@ -73,41 +70,22 @@ std::optional<std::int32_t> ReadCount(const char* name, const char* meaning, std
   return value;
 }
 
-bool UsableSizes(std::int32_t n, std::int32_t m) {
-  const std::string problem = SizeProblem(n, m);
-  if (!problem.empty()) {
-    std::cerr << kProgram << problem << std::endl;
-  }
-  return problem.empty();
-}
-
-// Refuses a "prob.txt" that cannot be read or holds no number; warns where and why reading
-// stopped, when it held fewer numbers than needed (whose places the last number read then
-// fills) or more, and of numbers that are no probabilities.
-bool UsableProbabilities(const ProbabilityRead& read, std::int32_t n, std::int32_t m) {
-  const ReadMessages messages = ReadWarnings("prob.txt", read, n, m);
-  for (const std::string& warning : messages.warnings) {
-    std::cerr << kProgram << warning << std::endl;
-  }
-  if (!messages.refusal.empty()) {
-    std::cerr << kProgram << messages.refusal << std::endl;
-    return false;
-  }
-  return true;
-}
-
-void ReportNoDistribution(const ProbabilityRead& read, std::int32_t n,
-                          const SequenceOf<Rational>& S) {
-  std::string reason = FirstImprobableNumber("prob.txt", read);
-  if (reason.empty()) {
-    reason = EvidentMomentProblem(n, S);
-  }
+void ReportNoDistribution(const std::string& reason) {
   std::cerr << kProgram << "the data as written fit no probability distribution"
             << (reason.empty() ? "" : ": " + reason)
             << "; no value shown is a bound for real events" << std::endl;
 }
 
-void WriteMoments(std::int32_t n, std::int32_t m, const Vector& S, std::ostream& file) {
+// What the library said of the data before it refused them, then the refusal.
+void ReportRefusal(const Error& error) {
+  for (const std::string& note : error.notes()) {
+    std::cerr << kProgram << note << std::endl;
+  }
+  std::cerr << kProgram << error.what() << std::endl;
+}
+
+void WriteMoments(std::int32_t n, std::int32_t m, const std::vector<double>& S,
+                  std::ostream& file) {
   file << "n=" << n << ", m=" << m << std::endl;
   file << "The binomial moments:" << std::endl;
   file << "{";
@@ -120,10 +98,10 @@ void WriteMoments(std::int32_t n, std::int32_t m, const Vector& S, std::ostream&
 
 // The report's bytes as they are appended to "result.txt": the moments, then the bound blocks
 // in the notation the moments leave set.
-std::string ReportText(std::int32_t n, std::int32_t m, const Vector& S, const BoundReport& report) {
+std::string ReportText(const Bounds& bounds) {
   std::ostringstream text;
-  WriteMoments(n, m, S, text);
-  WriteBoundBlocks(report, text);
+  WriteMoments(bounds.n, bounds.m, bounds.S, text);
+  WriteBoundBlocks(bounds, text);
   return text.str();
 }
 
@@ -164,53 +142,46 @@ int RunUnionbound() {
   std::cout << "Maximum order of the intersections. m=";
   errno = 0;
   const std::optional<std::int32_t> m =
-      ReadCount("m", "the maximum order of the intersections", kLargestOrder);
+      ReadCount("m", "the maximum order of the intersections", kLargestFaithfulOrder);
   output.Notice();
-  if (!m || !UsableSizes(*n, *m)) {
+  if (!m) {
     return exit_status::kUnusableArguments;
   }
 
-  if (const ThreadSetting threads = ReaderThreads(); !threads.problem.empty()) {
-    std::cerr << kProgram << "warning: " << threads.problem << std::endl;
-  }
+  Options options;
+  options.method = Method::kFaithfulDouble;
+  // Data not read whole are reported as always, the last number read standing for the rest;
+  // only the exit status tells.
+  options.accept_short = true;
   ProgressLine progress = StandardErrorProgress(kProgram, "prob.txt");
-  const ProbabilityRead probabilities =
-      ReadProbabilities(*n, *m, [&progress](std::int64_t read) { progress.Update(read); });
+  options.progress = [&progress](std::int64_t read) { progress.Update(read); };
+  Bounds bounds;
+  try {
+    bounds = SharpBoundsFromFile("prob.txt", *n, *m, options);
+  } catch (const Error& error) {
+    progress.Finish();
+    ReportRefusal(error);
+    return error.cause() == Error::Cause::kArgument ? exit_status::kUnusableArguments
+                                                    : exit_status::kUnusableFile;
+  }
   progress.Finish();
-  if (!UsableProbabilities(probabilities, *n, *m)) {
-    return exit_status::kUnusableFile;
+  WriteSolveMessages(bounds);
+  const bool fits_no_distribution = FitsNoDistribution(bounds);
+  if (fits_no_distribution) {
+    ReportNoDistribution(bounds.no_distribution_reason);
   }
 
   AppendFile file("result.txt");
-  if (file.open_error() != 0) {
+  bool report_saved = file.open_error() == 0;
+  if (!report_saved) {
     std::cerr << kProgram << "cannot open \"result.txt\" for appending ("
               << std::strerror(file.open_error()) << "); the report was not saved" << std::endl;
-  }
-  Vector S{1.0};
-  S.insert(S.end(), probabilities.block_sums.begin(), probabilities.block_sums.end());
-  // The exact check takes the block sums of the numbers as written, read in the same pass;
-  // without them the bounds go unchecked.
-  SequenceOf<Rational> exact_S{Rational(1)};
-  exact_S.insert(exact_S.end(), probabilities.exact_block_sums.begin(),
-                 probabilities.exact_block_sums.end());
-  const bool checked = probabilities.exact;
-  if (!checked) {
-    std::cerr << kProgram << "note: the bounds were not checked in exact arithmetic: "
-              << probabilities.exact_problem << std::endl;
-  }
-  const BoundReport report = ComputeBounds(*n, *m, S, checked ? &exact_S : nullptr);
-  if (report.fits_no_distribution) {
-    const auto order = static_cast<std::size_t>(std::min(*n, *m)) + 1;
-    ReportNoDistribution(probabilities, *n,
-                         SequenceOf<Rational>(exact_S.begin(), exact_S.begin() + order));
-  }
-  bool report_saved = file.open_error() == 0;
-  if (report_saved && file.AppendAndClose(ReportText(*n, *m, S, report)) != 0) {
+  } else if (file.AppendAndClose(ReportText(bounds)) != 0) {
     std::cerr << kProgram << "writing \"result.txt\" failed; the report was not saved whole"
               << std::endl;
     report_saved = false;
   }
-  WriteBoundBlocks(report, std::cout);
+  WriteBoundBlocks(bounds, std::cout);
 
   std::cout << "Press RETURN to continue";
   const int error = output.Flush();
@@ -218,8 +189,8 @@ int RunUnionbound() {
     std::cerr << kProgram << "cannot write standard output (" << std::strerror(error)
               << "); the bounds were not shown" << std::endl;
   }
-  const int status = ShownStatus(error != 0, report_saved, probabilities.end == ReadEnd::kCount,
-                                 !report.fits_no_distribution);
+  const int status =
+      ShownStatus(error != 0, report_saved, bounds.read_whole, !fits_no_distribution);
   std::string line;
   std::getline(std::cin, line);
   std::getline(std::cin, line);

@@ -29,8 +29,17 @@ class Error : public std::invalid_argument {
   };
   explicit Error(const std::string& message, Cause cause = Cause::kArgument,
                  std::vector<std::string> notes = {})
-      : std::invalid_argument(message), cause_(cause), notes_(std::move(notes)) {}
+      : std::invalid_argument(message), cause_(cause), notes_(std::move(notes)), reason_(message) {}
+  // The refusal of item `item` (from 0) of a list, such as the moments: the message names it
+  // ("moments[1]: ..."), `reason` says what is wrong without naming it, for a face that names
+  // the list its own way ("--moments: ...").
+  Error(const std::string& message, Cause cause, std::int64_t item, const std::string& reason)
+      : std::invalid_argument(message), cause_(cause), item_(item), reason_(reason) {}
   Cause cause() const noexcept { return cause_; }
+  // The place of the item refused, or -1 when the refusal is not of one item of a list.
+  std::int64_t item() const noexcept { return item_; }
+  // The refusal without the item's name; the whole message when there is no item.
+  const std::string& reason() const noexcept { return reason_; }
   // What was said of the input before it was refused (where reading stopped, say), each
   // without the program's name, as the batch program prints them before the refusal.
   const std::vector<std::string>& notes() const noexcept { return notes_; }
@@ -38,6 +47,8 @@ class Error : public std::invalid_argument {
  private:
   Cause cause_;
   std::vector<std::string> notes_;
+  std::int64_t item_ = -1;
+  std::string reason_;
 };
 
 // The version of the library, "0.4.0".
@@ -64,6 +75,33 @@ inline Probability Exactly(std::int32_t r) {
   return {Probability::Kind::kExactly, r};
 }
 
+// How every face names a kind of question: "union", "at least", "exactly", as the JSON's
+// "question" and the reports' words spell it.
+const char* to_string(Probability::Kind kind);
+
+// The batch program's option that asks for a kind with its R ("--at-least"); "" for the union.
+const char* OptionOf(Probability::Kind kind);
+
+// The probability in words, for headers and titles: "P(at least one of the 10 events occurs)",
+// "P(at least 3 of the 10 events occur)", "P(exactly 1 of the 10 events occurs)".
+std::string ProbabilityText(const Probability& probability, std::int32_t n);
+
+// How the bounds are computed.
+enum class Method {
+  // Exact rational arithmetic throughout, as unionbound-batch computes: the walk judges exact
+  // signs, and where its shape finds no bound the general exact simplex decides.
+  kExact,
+  // As the interactive program unionbound computes, bit for bit: the union's walk in double
+  // precision on the sums of a file's numbers as doubles (added in file order), each bound then
+  // checked in exact arithmetic from the numbers as written and replaced by the exact optimum
+  // where the walk failed or drifted; timed by a clock of whole milliseconds. The union only,
+  // from a file, orders up to kLargestFaithfulOrder.
+  kFaithfulDouble,
+};
+
+// The highest order Method::kFaithfulDouble takes: each test of a basis costs about 2^m.
+inline constexpr std::int32_t kLargestFaithfulOrder = 20;
+
 // One sharp bound, as the batch program's JSON reports it.
 struct Bound {
   bool found = false;    // false when no distribution has the moments (status "infeasible")
@@ -78,6 +116,18 @@ struct Bound {
   // The walk's steps; a jump across a run of equal basis changes counts each change in it.
   std::int64_t basis_changes = 0;
   double seconds = 0.0;  // to the microsecond
+
+  // With Method::kFaithfulDouble, where `value`, `basis` and `solution` are what the walk (or
+  // the exact optimum that stood in for it) shows, also where no distribution has the data:
+  // `status` is "optimal", "infeasible" when the exact check proved that no distribution has
+  // the data, or "undecided" when no bound was shown and nothing was proved. The three below
+  // are what unionbound says of this side, in its words: the lines its numerical routines write
+  // on standard output (the final linear solve's), the line the walk's end writes there after
+  // both sides ("no feasible solution"; empty for none), and the notes for standard error (the
+  // exact check's findings), each without the program's name. Empty with Method::kExact.
+  std::string routine_messages;
+  std::string end_message;
+  std::vector<std::string> notes;
 };
 
 // The sharp bounds from the orders 1 .. k alone (Options::by_order), beside the classical
@@ -157,6 +207,7 @@ struct Options {
   // ended early) is refused with Error::Cause::kNotReadWhole; with accept_short the last number
   // read stands for the rest, as in the interactive program, and the notes say so.
   bool accept_short = false;
+  Method method = Method::kExact;
   // Called while a file is read with the bytes read so far, from one reading thread at a time.
   std::function<void(std::int64_t)> progress;
 };
@@ -165,7 +216,9 @@ struct Bounds {
   std::int32_t n = 0;
   std::int32_t m = 0;  // the orders given; only 0 .. min(m, n) enter the bounds
   Probability probability;
-  std::vector<double> S;                 // S_0 .. S_m, nearest doubles (infinite beyond a double)
+  // S_0 .. S_m, nearest doubles (infinite beyond a double); with Method::kFaithfulDouble the
+  // sums of the file's numbers as doubles, in file order.
+  std::vector<double> S;
   std::vector<std::string> S_fractions;  // S_0 .. S_m exactly
   Bound lower;
   Bound upper;
@@ -175,6 +228,9 @@ struct Bounds {
   // What the batch program would say on standard error without refusing: a short file, orders
   // above n. Each without the program's name.
   std::vector<std::string> notes;
+  // False when a file was not read whole (reading stopped at a word that is not a number, or the
+  // file ended early) and Options::accept_short let the last number read stand for the rest.
+  bool read_whole = true;
   // When a bound was not found: why the data fit no probability distribution, as far as a plain
   // look tells (the first number that is no probability, a moment out of reach); empty when
   // both were found or no plain reason shows.
@@ -198,7 +254,8 @@ Bounds SharpBoundsFromDoubles(std::int32_t n, const std::vector<double>& moments
 Bounds SharpBoundsFromFile(const std::string& path, std::int32_t n, std::int32_t m,
                            Probability probability = Union());
 
-// The same with more asked than the question.
+// The same with more asked than the question. Method::kFaithfulDouble is taken from a file
+// only, for the union alone (no by_order, classical or individual).
 Bounds SharpBounds(std::int32_t n, const std::vector<std::string>& moments, const Options& options);
 Bounds SharpBoundsFromFile(const std::string& path, std::int32_t n, std::int32_t m,
                            const Options& options);

@@ -9,10 +9,10 @@
 #include <regex>
 #include <string>
 
-#include "apps/unionbound/bound_stage.h"
 #include "input/probability_input.h"
 #include "moments/binomial_moments.h"
 #include "tests/support/batch_runs.h"
+#include "tests/support/faithful_stage.h"
 #include "tests/support/run_program.h"
 
 namespace unionbound {
@@ -156,7 +156,7 @@ TEST(Batch, AgreesWithTheInteractiveComputation) {
     Vector S{1.0};
     const ProbabilityRead read = ParseProbabilities(text, plan);
     S.insert(S.end(), read.block_sums.begin(), read.block_sums.end());
-    const BoundReport interactive = ComputeBounds(4, m, S);
+    const Bounds interactive = testing::ComputeBounds(4, m, S);
     EXPECT_NEAR(report["lower"]["value"].get<double>(), interactive.lower.value, 1e-9) << m;
     EXPECT_NEAR(report["upper"]["value"].get<double>(), interactive.upper.value, 1e-9) << m;
   }

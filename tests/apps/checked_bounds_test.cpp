@@ -6,13 +6,13 @@
 #include <random>
 #include <string>
 
-#include "apps/unionbound/bound_stage.h"
 #include "bounds/exact_check.h"
 #include "bounds/sharp_bounds.h"
 #include "numeric/exact_number.h"
 #include "tests/support/console.h"
 #include "tests/support/distributions.h"
 #include "tests/support/every_basis_oracle.h"
+#include "tests/support/faithful_stage.h"
 
 namespace unionbound {
 namespace {
@@ -52,11 +52,11 @@ TEST_P(FewPointDistributions, BothProgramsGiveTheExactOptimum) {
       const testing::ExactOptimum optimum = ExactOptimumOf(x, m);
 
       // The interactive program's bound stage: the double walks, checked.
-      BoundReport report;
+      Bounds report;
       const std::string out =
-          testing::ConsoleOf([&] { report = ComputeBounds(n, m, S, &S_exact); }).out;
+          testing::ConsoleOf([&] { report = testing::ComputeBounds(n, m, S, &S_exact); }).out;
       EXPECT_EQ(out, "") << where;
-      EXPECT_FALSE(report.fits_no_distribution) << where;
+      EXPECT_FALSE(FitsNoDistribution(report)) << where;
       EXPECT_NEAR(report.lower.value, NearestDouble(optimum.minimum), 1e-9) << where;
       EXPECT_NEAR(report.upper.value, NearestDouble(optimum.maximum), 1e-9) << where;
       EXPECT_FALSE(report.lower.basis.empty() || report.upper.basis.empty()) << where;
@@ -80,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(UpToFourteenEvents, FewPointDistributions, ::testing::R
 TEST(CheckedBounds, ExclusiveEventsGetTheirBoundsFromTheExactWalk) {
   const SequenceOf<Rational> S_exact{Rational(1), Rational(4, 5), Rational(0), Rational(0)};
   const Vector S{1.0, 0.8, 0.0, 0.0};
-  BoundReport report;
-  const auto [out, err] = testing::ConsoleOf([&] { report = ComputeBounds(4, 3, S, &S_exact); });
+  Bounds report;
+  const auto [out, err] =
+      testing::ConsoleOf([&] { report = testing::ComputeBounds(4, 3, S, &S_exact); });
   EXPECT_EQ(out, "");
   EXPECT_EQ(report.lower.value, 0.8);
   EXPECT_EQ(report.upper.value, 0.8);
@@ -91,8 +92,8 @@ TEST(CheckedBounds, ExclusiveEventsGetTheirBoundsFromTheExactWalk) {
             "unionbound: the double-precision walk for the upper bound found no feasible "
             "solution; the bound shown was found in exact arithmetic\n");
   // Without the exact moments the walk's own ending stands, as the solvers print it.
-  BoundReport unchecked;
-  EXPECT_EQ(testing::PrintedBy([&] { unchecked = ComputeBounds(4, 3, S); }),
+  Bounds unchecked;
+  EXPECT_EQ(testing::PrintedBy([&] { unchecked = testing::ComputeBounds(4, 3, S); }),
             "no feasible solution\nno feasible solution\n");
   EXPECT_TRUE(unchecked.lower.basis.empty());
 }
@@ -110,8 +111,8 @@ TEST(CheckedBounds, ABoundOutsideZeroOneIsReplacedByTheExactOptimum) {
     S_exact.push_back(Rational(S.back()));
     binomial = binomial * (kN - i) / (i + 1);
   }
-  BoundReport report;
-  testing::ConsoleOf([&] { report = ComputeBounds(kN, kM, S, &S_exact); });
+  Bounds report;
+  testing::ConsoleOf([&] { report = testing::ComputeBounds(kN, kM, S, &S_exact); });
   EXPECT_LE(report.upper.value, 1.0);
   EXPECT_GE(report.lower.value, 0.0);
   EXPECT_NEAR(report.lower.value, 0.99996534850454, 1e-9);

@@ -10,9 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "apps/unionbound/bound_stage.h"
+#include "apps/unionbound/report.h"
 #include "input/probability_input.h"
 #include "tests/support/console.h"
+#include "tests/support/faithful_stage.h"
 #include "tests/support/run_program.h"
 
 namespace unionbound {
@@ -254,14 +255,14 @@ TEST_P(WholeRunTest, BoundStagePrintsTheSameWithSingleSteps) {
     exact = read.exact;
   }
   const auto stage = [&](WalkStride stride) {
-    BoundReport report;
+    Bounds report;
     testing::Printed printed = testing::ConsoleOf(
-        [&] { report = ComputeBounds(n, m, S, exact ? &exact_S : nullptr, stride); });
-    report.lower_time = 0.0;
-    report.upper_time = 0.0;
+        [&] { report = testing::ComputeBounds(n, m, S, exact ? &exact_S : nullptr, stride); });
+    report.lower.seconds = 0.0;
+    report.upper.seconds = 0.0;
     std::ostringstream blocks;
     WriteBoundBlocks(report, blocks);
-    return std::pair{printed.out + printed.err + blocks.str(), report.fits_no_distribution};
+    return std::pair{printed.out + printed.err + blocks.str(), FitsNoDistribution(report)};
   };
   EXPECT_EQ(stage(WalkStride::kJumps), stage(WalkStride::kOneStep));
 }

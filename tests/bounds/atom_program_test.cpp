@@ -206,8 +206,10 @@ void ExpectAttains(const AtomBound& bound, const Question& question, std::int32_
 const Question kQuestions[] = {
     kUnion, {QuestionKind::kAtLeast, 2}, {QuestionKind::kExactly, 1}, {QuestionKind::kExactly, 3}};
 
+// "at least 1" (the union), "at least 2", "exactly 3": a case's name.
 std::string Words(const Question& question) {
-  return QuestionWords(question);
+  return std::string(question.kind == QuestionKind::kExactly ? "exactly " : "at least ") +
+         std::to_string(question.r);
 }
 
 struct RandomCase {

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "apps/unionbound/bound_stage.h"
 #include "bounds/exact_check.h"
 #include "numeric/exact_number.h"
 #include "tests/support/console.h"
+#include "tests/support/faithful_stage.h"
 
 namespace {
 
@@ -127,9 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (checked && !exact_known) {
       break;
     }
-    unionbound::BoundReport report;
-    const auto [out, err] = unionbound::testing::ConsoleOf(
-        [&] { report = unionbound::ComputeBounds(n, m, S, checked ? &S_exact : nullptr); });
+    unionbound::Bounds report;
+    const auto [out, err] = unionbound::testing::ConsoleOf([&] {
+      report = unionbound::testing::ComputeBounds(n, m, S, checked ? &S_exact : nullptr);
+    });
 
     if (!OnlyDefinedMessages(out) || !OnlyOwnLines(err)) {
       std::abort();
@@ -137,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (checked && from_distribution) {
       // Moments of a real distribution: both bounds exist and bracket its union probability.
       constexpr double kTolerance = 1e-9;
-      if (!out.empty() || report.fits_no_distribution ||
+      if (!out.empty() || unionbound::FitsNoDistribution(report) ||
           !(report.lower.value <= union_probability + kTolerance) ||
           !(report.upper.value >= union_probability - kTolerance)) {
         std::abort();

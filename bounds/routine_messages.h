@@ -1,3 +1,4 @@
+// The numerical routines' statuses in the words the interactive program has always printed.
 #pragma once
 
 #include <string>
@@ -14,7 +15,7 @@ namespace unionbound {
 // of its own. Empty when the routine went well.
 //
 // Of these only LinSolve's can be met by the programs, in the walk's solve of its optimal basis
-// (see ComputeBounds); the callers of the others never pass what would set their status.
+// (see SolveUnionChecked); the callers of the others never pass what would set their status.
 std::string ScalarProductMessage(Lengths lengths);
 std::string VectsumMessage(Lengths lengths);
 std::string KSubsetsMessage(SubsetsStatus status);

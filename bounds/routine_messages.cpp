@@ -1,4 +1,4 @@
-#include "apps/unionbound/routine_messages.h"
+#include "bounds/routine_messages.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,14 +1,6 @@
 #include "bounds/bound_solver.h"
 
 namespace unionbound {
-namespace {
-
-BoundResult Solve(Goal goal, const Vector& c, const Vector& z, const Vector& mu) {
-  return WalkToBound(goal, c, z, mu).result;
-}
-
-}  // namespace
-
 const char* WalkEndMessage(WalkEnd end) {
   switch (end) {
     case WalkEnd::kInfeasible:
@@ -39,14 +31,6 @@ const char* WalkEndName(WalkEnd end) {
 BoundWalk WalkToBound(Goal goal, const Vector& c, const Vector& z, const Vector& mu,
                       NumeratorKernel numerator, const IndexVector* start) {
   return WalkToBound<double>(goal, c, z, mu, numerator, start);
-}
-
-BoundResult MinimumBound(const Vector& c, const Vector& z, const Vector& mu) {
-  return Solve(Goal::kMinimum, c, z, mu);
-}
-
-BoundResult MaximumBound(const Vector& c, const Vector& z, const Vector& mu) {
-  return Solve(Goal::kMaximum, c, z, mu);
 }
 
 }  // namespace unionbound

@@ -24,17 +24,6 @@
 
 namespace unionbound {
 
-// The minimum and the maximum of c.x over x >= 0 with sum_i z_i^d x_i = mu_d for d = 0 .. m,
-// n = |z| - 1 and m = |mu| - 1, found by the dual walk over bases of a fixed shape. The walk is
-// fitted to the nodes 0 .. n with the objective (0, 1, ..., 1) for even m and its negation for
-// odd m.
-//
-// An empty record when the shape leaves no subscript to bring in or a basis comes back
-// (WalkToBound tells these ends apart). Inputs outside 0 <= m <= n, |c| = |z| and strictly
-// increasing nodes are refused with a message on standard error and an empty record.
-BoundResult MinimumBound(const Vector& c, const Vector& z, const Vector& mu);
-BoundResult MaximumBound(const Vector& c, const Vector& z, const Vector& mu);
-
 enum class WalkEnd {
   kOptimal,     // no basic value negative
   kInfeasible,  // "no feasible solution"
@@ -71,13 +60,6 @@ struct BoundWalkOf {
   // (see ExactSharpBound): `basis_changes` counts the changes from there.
   bool started_near_optimum = false;
 };
-
-// The line MinimumBound and MaximumBound write on standard error for a walk refused for
-// `problem` (without its line end).
-inline std::string RefusalMessage(Goal goal, const std::string& problem) {
-  return std::string("unionbound: ") + (goal == Goal::kMinimum ? "MinimumBound" : "MaximumBound") +
-         ": " + problem + "; no bound computed";
-}
 
 using BoundWalk = BoundWalkOf<double>;
 
@@ -817,10 +799,13 @@ BoundWalkOf<Number> WalkOver(Goal goal, const Columns& columns, const SequenceOf
   return walk;
 }
 
-// The walk behind MinimumBound and MaximumBound, with the same results, in any number type:
-// double is the interactive program's, bit for bit. It prints nothing: `end` tells how it ended
-// (WalkEndMessage gives the program's line for it, RefusalMessage the refusal of inputs outside
-// the requirements) and `solve` how the optimal basis was solved. It starts from the variant's
+// The minimum or the maximum of c.x over x >= 0 with sum_i z_i^d x_i = mu_d for d = 0 .. m,
+// n = |z| - 1 and m = |mu| - 1, by the dual walk over bases of a fixed shape, in any number
+// type: double is the interactive program's, bit for bit. The walk is fitted to the nodes
+// 0 .. n with the objective (0, 1, ..., 1) for even m and its negation for odd m. It prints
+// nothing: `end` tells how it ended (WalkEndMessage gives the program's line for it; inputs
+// outside 0 <= m <= n, |c| = |z| and strictly increasing nodes end it as kRefused, with
+// `problem` saying why) and `solve` how the optimal basis was solved. It starts from the variant's
 // start basis, or from `start`, which must then be a basis of the variant's shape (such as the last
 // basis of another walk on the same program).
 template <class Number>

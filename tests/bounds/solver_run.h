@@ -15,6 +15,26 @@
 #include "tests/bounds/walk_model.h"
 #include "tests/support/console.h"
 
+namespace unionbound {
+
+// The walk's result alone, as the faithful program's two solvers return it: the minimum and the
+// maximum of c.x (see WalkToBound).
+inline BoundResult MinimumBound(const Vector& c, const Vector& z, const Vector& mu) {
+  return WalkToBound(Goal::kMinimum, c, z, mu).result;
+}
+inline BoundResult MaximumBound(const Vector& c, const Vector& z, const Vector& mu) {
+  return WalkToBound(Goal::kMaximum, c, z, mu).result;
+}
+
+// The line the faithful program's solvers wrote on standard error for a walk refused for
+// `problem` (without its line end).
+inline std::string RefusalMessage(Goal goal, const std::string& problem) {
+  return std::string("unionbound: ") + (goal == Goal::kMinimum ? "MinimumBound" : "MaximumBound") +
+         ": " + problem + "; no bound computed";
+}
+
+}  // namespace unionbound
+
 namespace unionbound::testing {
 
 inline BoundResult Call(Solver solver, const Vector& c, const Vector& z, const Vector& mu) {

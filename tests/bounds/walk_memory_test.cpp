@@ -20,6 +20,7 @@
 #include "bounds/sharp_bounds.h"
 #include "moments/power_moments.h"
 #include "numeric/vector_ops.h"
+#include "tests/bounds/solver_run.h"
 #include "tests/support/console.h"
 #include "tests/support/same_bits.h"
 #include "tests/support/same_walk.h"

@@ -3,6 +3,8 @@
 #include "api/bounds_of_data.h"
 #include "api/faithful_bounds.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -26,20 +28,40 @@
 namespace unionbound {
 namespace {
 
-// How the faces name each kind of question, in the order of Probability::Kind.
-struct KindNames {
-  Probability::Kind kind;
-  const char* name;
-  const char* option;
-};
-constexpr KindNames kKindNames[] = {
-    {Probability::Kind::kUnion, "union", ""},
-    {Probability::Kind::kAtLeast, "at least", "--at-least"},
-    {Probability::Kind::kExactly, "exactly", "--exactly"},
-};
+// The name with each space replaced: "at least" as "at-least" or "at_least".
+std::string Spelled(const char* name, char space) {
+  std::string spelled = name;
+  std::replace(spelled.begin(), spelled.end(), ' ', space);
+  return spelled;
+}
 
-const KindNames& NamesOf(Probability::Kind kind) {
-  return kKindNames[static_cast<int>(kind)];
+// The name as the C++ helper that makes it: "at least" as "AtLeast".
+std::string HelperName(const char* name) {
+  std::string helper;
+  bool word_start = true;
+  for (const char* c = name; *c != '\0'; ++c) {
+    if (*c == ' ') {
+      word_start = true;
+      continue;
+    }
+    helper += word_start ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+    word_start = false;
+  }
+  return helper;
+}
+
+std::int32_t EndValue(CountEnd end, std::int32_t r) {
+  switch (end) {
+    case CountEnd::kZero:
+      return 0;
+    case CountEnd::kOne:
+      return 1;
+    case CountEnd::kR:
+      return r;
+    case CountEnd::kN:
+      break;
+  }
+  return kToN;
 }
 
 // The refusal of a count below 0, named as the caller names it.
@@ -50,21 +72,18 @@ void CheckCount(const char* name, std::int32_t value) {
   }
 }
 
-// The internal question of a public one; an r outside 1 .. n is refused.
+// The internal question of a public one: the values of X its row counts; an r outside 1 .. n is
+// refused.
 Question QuestionOf(const Probability& probability, std::int32_t n) {
-  switch (probability.kind) {
-    case Probability::Kind::kUnion:
-      return kUnion;
-    case Probability::Kind::kAtLeast:
-    case Probability::Kind::kExactly:
-      break;
+  const QuestionKind& row = RowOf(probability.kind);
+  if (!TakesR(row)) {
+    return {EndValue(row.first, 1), EndValue(row.last, 1), true};
   }
-  const bool at_least = probability.kind == Probability::Kind::kAtLeast;
   if (probability.r < 1 || probability.r > n) {
-    throw Error(std::string(at_least ? "AtLeast(" : "Exactly(") + std::to_string(probability.r) +
+    throw Error(HelperName(row.name) + "(" + std::to_string(probability.r) +
                 "): r must be a whole number from 1 to n=" + std::to_string(n));
   }
-  return {at_least ? QuestionKind::kAtLeast : QuestionKind::kExactly, probability.r};
+  return {EndValue(row.first, probability.r), EndValue(row.last, probability.r), false};
 }
 
 // Method::kFaithfulDouble is the interactive program's computation: the union from a file, with
@@ -78,8 +97,8 @@ void CheckMethod(const Options& options, bool from_file) {
         "Method::kFaithfulDouble reads a file of intersection probabilities "
         "(SharpBoundsFromFile)");
   }
-  if (options.probability.kind != Probability::Kind::kUnion || options.by_order ||
-      options.classical || options.individual) {
+  if (TakesR(RowOf(options.probability.kind)) || options.by_order || options.classical ||
+      options.individual) {
     throw Error(
         "Method::kFaithfulDouble bounds the union alone, without by_order, classical or "
         "individual");
@@ -243,7 +262,7 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
   bounds.lower = BoundOf(sharp.lower);
   bounds.upper = BoundOf(sharp.upper);
 
-  const bool classical = options.classical && InfoOf(question.kind).classical;
+  const bool classical = options.classical && question.the_union;
   if (options.classical && !classical) {
     bounds.notes.push_back("note: the classical bounds bound the union only; none are shown for " +
                            ProbabilityText(options.probability, n));
@@ -296,15 +315,19 @@ std::string Version() {
 }
 
 const char* to_string(Probability::Kind kind) {
-  return NamesOf(kind).name;
+  return RowOf(kind).name;
 }
 
-const char* OptionOf(Probability::Kind kind) {
-  return NamesOf(kind).option;
+std::string OptionOf(Probability::Kind kind) {
+  return TakesR(RowOf(kind)) ? "--" + Spelled(RowOf(kind).name, '-') : "";
+}
+
+std::string KeywordOf(Probability::Kind kind) {
+  return TakesR(RowOf(kind)) ? Spelled(RowOf(kind).name, '_') : "";
 }
 
 std::string ProbabilityText(const Probability& probability, std::int32_t n) {
-  if (probability.kind == Probability::Kind::kUnion) {
+  if (!TakesR(RowOf(probability.kind))) {
     return "P(at least one of the " + std::to_string(n) + " events occurs)";
   }
   return "P(" + std::string(to_string(probability.kind)) + " " + std::to_string(probability.r) +

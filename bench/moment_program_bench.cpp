@@ -53,10 +53,10 @@ std::int32_t Events(const benchmark::State& state) {
 void BM_MomentProgram(benchmark::State& state) {
   const std::int32_t n = Events(state);
   const auto m = static_cast<std::int32_t>(state.range(1));
-  const QuestionKind question =
-      state.range(2) == 0 ? QuestionKind::kAtLeast : QuestionKind::kExactly;
   const auto r = std::max<std::int32_t>(1, static_cast<std::int32_t>(n * state.range(3) / 1000));
-  Solve(state, Question{question, r}, n, IndependentEvents(n, m), PricingOf(state.range(4)));
+  // P(X >= r) or P(X = r).
+  const Question question{r, state.range(2) == 0 ? kToN : r, false};
+  Solve(state, question, n, IndependentEvents(n, m), PricingOf(state.range(4)));
   state.counters["r"] = r;
 }
 
@@ -84,7 +84,7 @@ BENCHMARK(BM_MomentProgram)
 void BM_FixedMoments(benchmark::State& state) {
   const std::int32_t n = Events(state);
   const SequenceOf<Rational> S{Rational(1), Rational(100), Rational(99999999, 20000)};
-  Solve(state, Question{QuestionKind::kAtLeast, 2}, n, S, PricingOf(state.range(1)));
+  Solve(state, Question{2, kToN, false}, n, S, PricingOf(state.range(1)));
 }
 
 BENCHMARK(BM_FixedMoments)

@@ -11,7 +11,7 @@ namespace unionbound::atoms {
 
 bool Counted(const Question& question, std::uint32_t atom) {
   const std::int32_t k = std::popcount(atom);
-  return CountsAtLeast(question) ? k >= CountedFrom(question) : k == question.r;
+  return Counts(question, k);
 }
 
 AtomData MakeData(const Question& question, std::int32_t n, std::int32_t order,

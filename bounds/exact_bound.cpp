@@ -8,7 +8,7 @@ namespace unionbound {
 ExactBound ExactBoundOf(Side side, const Question& question, std::int32_t n,
                         const SequenceOf<Rational>& S, WalkStride stride) {
   ExactBound bound;
-  if (!InfoOf(question.kind).union_walk) {
+  if (!question.the_union) {
     const Goal goal = side == Side::kLower ? Goal::kMinimum : Goal::kMaximum;
     const MomentProgramResult result = SolveMomentProgram(goal, question, n, S);
     bound.found = result.status == ProgramStatus::kOptimal;

@@ -224,7 +224,7 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
     Add(bounds, "every atom", Side::kUpper, bounds.atoms.upper.value);
   }
   const auto start = std::chrono::steady_clock::now();
-  const bool the_union = question.kind == QuestionKind::kUnion;
+  const bool the_union = question.the_union;
   EventSums event_sums;
   if (the_union && order >= 2) {
     event_sums = EventSumsOf(n, m, values);

@@ -67,9 +67,7 @@ ScaledMoments Scale(const SequenceOf<Rational>& S, std::size_t orders) {
 
 // c_j, negated for the maximum so that both goals are minimised.
 int Cost(Goal goal, const Question& objective, std::int32_t j) {
-  const std::int32_t r = CountedFrom(objective);
-  const bool counted = CountsAtLeast(objective) ? j >= r : j == r;
-  if (!counted) {
+  if (!Counts(objective, j)) {
     return 0;
   }
   return goal == Goal::kMinimum ? 1 : -1;
@@ -386,22 +384,19 @@ Integer ValueAt(const Polynomial& coefficients, std::int64_t x) {
   return sum;
 }
 
-// The stretches first .. last of 0 .. n on which c_j does not change: below r and from r on for
-// P(X >= r); below r, r alone and above r for P(X = r).
+// The stretches first .. last of 0 .. n on which c_j does not change: below the values counted,
+// the values counted, and above them.
 std::vector<std::pair<std::int32_t, std::int32_t>> Stretches(const Question& objective,
                                                              std::int32_t n) {
-  const std::int32_t r = CountedFrom(objective);
+  const std::int32_t first = objective.first;
+  const std::int32_t last = LastCounted(objective, n);
   std::vector<std::pair<std::int32_t, std::int32_t>> stretches;
-  if (r > 0) {
-    stretches.emplace_back(0, r - 1);
+  if (first > 0) {
+    stretches.emplace_back(0, first - 1);
   }
-  if (CountsAtLeast(objective)) {
-    stretches.emplace_back(r, n);
-  } else {
-    stretches.emplace_back(r, r);
-    if (r < n) {
-      stretches.emplace_back(r + 1, n);
-    }
+  stretches.emplace_back(first, last);
+  if (last < n) {
+    stretches.emplace_back(last + 1, n);
   }
   return stretches;
 }
@@ -528,8 +523,8 @@ void CheckArguments(const Question& objective, std::int32_t n, const SequenceOf<
   if (S.empty()) {
     throw std::invalid_argument("SolveMomentProgram: no moments");
   }
-  if (CountedFrom(objective) < 0 || CountedFrom(objective) > n) {
-    throw std::invalid_argument("SolveMomentProgram: r outside 0 .. n");
+  if (objective.first < 0 || objective.first > n || objective.last < objective.first) {
+    throw std::invalid_argument("SolveMomentProgram: the values counted lie outside 0 .. n");
   }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
-// The words the solvers, the library and the programs share: which side of an interval, which
-// probability is bounded, and what each kind of question brings with it.
+// The words the solvers, the library and the programs share: which side of an interval, and
+// what is bounded, as the values of X that it counts.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace unionbound {
 
@@ -11,38 +13,29 @@ namespace unionbound {
 // bounds/basis_rules.h, is another thing: for odd order the union's lower bound is a maximum.)
 enum class Side { kLower, kUpper };
 
-// What is bounded, about X, the number of the n events that occur.
-enum class QuestionKind {
-  kUnion,    // P(X >= 1), the probability that at least one event occurs
-  kAtLeast,  // P(X >= r)
-  kExactly,  // P(X = r)
-};
+// `last` for "up to n", whatever n is.
+inline constexpr std::int32_t kToN = std::numeric_limits<std::int32_t>::max();
 
+// What is bounded: P(first <= X <= last), X the number of the n events that occur. The library
+// makes one of each kind of question it offers (include/unionbound/questions.h).
 struct Question {
-  QuestionKind kind = QuestionKind::kUnion;
-  std::int32_t r = 1;  // 1 .. n for kAtLeast and kExactly; 1 for the union
+  std::int32_t first = 1;
+  std::int32_t last = kToN;
+  // Asked as the union, not as "at least 1": solved by the union's own walk over bases of a
+  // fixed shape, and bounded by the classical bounds too.
+  bool the_union = true;
 };
 
 inline constexpr Question kUnion{};
 
-// Each kind's row: how it is solved and what bounds it. (Its names are the library's:
-// include/unionbound/unionbound.h.)
-struct QuestionKindInfo {
-  QuestionKind kind;
-  // The union's own walk solves it (its bases have a fixed shape); otherwise the general exact
-  // simplex does.
-  bool union_walk;
-  // The classical bounds (Bonferroni, Dawson-Sankoff, Kwerel, Hunter-Worsley) bound it.
-  bool classical;
-};
-const QuestionKindInfo& InfoOf(QuestionKind kind);
-
-// P(X >= r) or P(X = r) as the objective of the moment program counts it: the union is P(X >= 1).
-inline bool CountsAtLeast(const Question& question) {
-  return question.kind != QuestionKind::kExactly;
+// Whether X = x is counted.
+inline bool Counts(const Question& question, std::int32_t x) {
+  return x >= question.first && x <= question.last;
 }
-inline std::int32_t CountedFrom(const Question& question) {
-  return question.kind == QuestionKind::kUnion ? 1 : question.r;
+
+// The last value counted among 0 .. n.
+inline std::int32_t LastCounted(const Question& question, std::int32_t n) {
+  return std::min(question.last, n);
 }
 
 }  // namespace unionbound

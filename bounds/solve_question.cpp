@@ -77,7 +77,7 @@ std::string RowStatus(const ExactBound& lower, const ExactBound& upper) {
 std::vector<OrderBounds> SolveByOrder(const Question& question, std::int32_t n,
                                       const SequenceOf<Rational>& S, bool classical) {
   const auto order = UsedOrder(n, static_cast<std::int32_t>(S.size()) - 1);
-  const bool shown = classical && InfoOf(question.kind).classical;
+  const bool shown = classical && question.the_union;
   const SequenceOf<Rational> bonferroni = shown ? BonferroniSums(S) : SequenceOf<Rational>{};
   std::vector<OrderBounds> rows;
   for (std::int32_t k = 1; k <= order; ++k) {

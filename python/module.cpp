@@ -4,6 +4,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <tuple>
+
 #include "unionbound/partial_sums.h"
 #include "unionbound/unionbound.h"
 
@@ -11,15 +13,15 @@ namespace py = pybind11;
 
 namespace {
 
-// What the front asks: the question as it names it ("union", "at_least" or "exactly", with r),
+// What the front asks: the question by its keyword ("at_least", with r; "union" for the union),
 // the rows by order and the classical bounds.
 unionbound::Options OptionsOf(const std::string& kind, std::int32_t r, bool by_order,
                               bool classical, bool accept_short, bool individual = false) {
   unionbound::Options options;
-  if (kind == "at_least") {
-    options.probability = unionbound::AtLeast(r);
-  } else if (kind == "exactly") {
-    options.probability = unionbound::Exactly(r);
+  for (const unionbound::QuestionKind& row : unionbound::kQuestionKinds) {
+    if (unionbound::TakesR(row) && unionbound::KeywordOf(row.kind) == kind) {
+      options.probability = {row.kind, r};
+    }
   }
   options.by_order = by_order;
   options.classical = classical;
@@ -108,6 +110,16 @@ PYBIND11_MODULE(_unionbound, module) {
       .def_readonly("notes", &Bounds::notes)
       .def_readonly("no_distribution_reason", &Bounds::no_distribution_reason);
   module.def("version", &unionbound::Version);
+  // The questions besides the union, as the front takes them: (keyword, name, help) each.
+  module.def("question_kinds", [] {
+    std::vector<std::tuple<std::string, std::string, std::string>> kinds;
+    for (const unionbound::QuestionKind& row : unionbound::kQuestionKinds) {
+      if (unionbound::TakesR(row)) {
+        kinds.emplace_back(unionbound::KeywordOf(row.kind), row.name, row.help);
+      }
+    }
+    return kinds;
+  });
   module.def(
       "sharp_bounds",
       [](std::int32_t n, const std::vector<std::string>& moments, const std::string& kind,

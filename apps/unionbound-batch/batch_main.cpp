@@ -62,8 +62,9 @@ struct Arguments {
   bool json = false;
   bool classical = false;
   bool individual = false;
-  std::optional<std::string> at_least;
-  std::optional<std::string> exactly;
+  // The question's option and its R as given (--at-least 3): none for the union.
+  std::optional<Probability::Kind> kind;
+  std::string r;
   bool by_order = false;
   std::string plot;
   bool accept_short = false;
@@ -127,18 +128,35 @@ const CLI::Validator kWholeIndex = WholeNumberValidator<std::int64_t>();
 // The long options written with one dash ("-n 3"), which CLI11 would take for something else:
 // the first one found, or none.
 std::optional<std::string> SingleDashOption(int argc, const char* const* argv) {
-  static const char* const kNames[] = {
-      "n",        "m",       "prob",        "moments", "exact",   "json",         "classical",
-      "at-least", "exactly", "by-order",    "plot",    "version", "accept-short", "partial",
-      "count",    "bytes",   "first-index", "order",   "sums",    "individual"};
+  std::vector<std::string> names = {
+      "n",         "m",        "prob",        "moments", "exact",        "json",
+      "classical", "by-order", "plot",        "version", "accept-short", "partial",
+      "count",     "bytes",    "first-index", "order",   "sums",         "individual"};
+  for (const QuestionKind& row : kQuestionKinds) {
+    if (TakesR(row)) {
+      names.push_back(OptionOf(row.kind).substr(2));
+    }
+  }
   for (int i = 1; i < argc; ++i) {
-    for (const char* name : kNames) {
-      if (std::string(argv[i]) == std::string("-") + name) {
-        return std::string(name);
+    for (const std::string& name : names) {
+      if (std::string(argv[i]) == "-" + name) {
+        return name;
       }
     }
   }
   return std::nullopt;
+}
+
+// The options that ask a question other than the union, in the table's order: "--at-least,
+// --exactly".
+std::string QuestionOptions() {
+  std::string list;
+  for (const QuestionKind& row : kQuestionKinds) {
+    if (TakesR(row)) {
+      list += (list.empty() ? "" : ", ") + OptionOf(row.kind);
+    }
+  }
+  return list;
 }
 
 // What is wrong with the words the parser did not take, the first of them in the order given:
@@ -155,20 +173,18 @@ std::string ExtrasMessage(int argc, const char* const* argv,
   return "unexpected argument \"" + extras.front() + "\"";
 }
 
-// The union unless --at-least or --exactly asks otherwise, with R a whole number from 1 to n.
+// The union unless a question's option (--at-least R, ...) asks otherwise, with R a whole number
+// from 1 to n.
 Probability ProbabilityOf(const Arguments& options) {
-  if (!options.at_least && !options.exactly) {
+  if (!options.kind) {
     return Union();
   }
-  const Probability::Kind kind =
-      options.at_least ? Probability::Kind::kAtLeast : Probability::Kind::kExactly;
-  const std::string& value = options.at_least ? *options.at_least : *options.exactly;
   std::int32_t r = 0;
-  if (!WholeNumberOf(value, r) || r < 1 || r > options.n) {
-    throw Unusable{std::string(OptionOf(kind)) + " \"" + value +
+  if (!WholeNumberOf(options.r, r) || r < 1 || r > options.n) {
+    throw Unusable{OptionOf(*options.kind) + " \"" + options.r +
                    "\": R must be a whole number from 1 to n=" + std::to_string(options.n)};
   }
-  return {kind, r};
+  return {*options.kind, r};
 }
 
 void PrintNotes(const std::vector<std::string>& notes) {
@@ -445,13 +461,25 @@ int BatchMain(int argc, const char* const* argv) {
                    "n up to 20, the best of the methods of polynomial time above; never wider "
                    "than the sharp ones");
   individual->needs(prob);
-  auto* at_least = app.add_option("--at-least", options.at_least,
-                                  "bound P(at least R of the n events occur) instead, 1 <= R <= n")
+  // One option for each question but the union, each excluding the others.
+  std::vector<CLI::Option*> questions;
+  for (const QuestionKind& row : kQuestionKinds) {
+    if (!TakesR(row)) {
+      continue;
+    }
+    auto* option = app.add_option_function<std::string>(
+                          OptionOf(row.kind),
+                          [&options, kind = row.kind](const std::string& r) {
+                            options.kind = kind;
+                            options.r = r;
+                          },
+                          row.help)
                        ->type_name("R");
-  app.add_option("--exactly", options.exactly,
-                 "bound P(exactly R of the n events occur) instead, 1 <= R <= n")
-      ->type_name("R")
-      ->excludes(at_least);
+    for (CLI::Option* other : questions) {
+      option->excludes(other);
+    }
+    questions.push_back(option);
+  }
   app.add_flag("--by-order", options.by_order,
                "the sharp bounds from S_1 .. S_k for every order k, one row each");
   app.add_option("--plot", options.plot,
@@ -520,13 +548,12 @@ int BatchMain(int argc, const char* const* argv) {
     }
     if ((options.partial || options.count) &&
         (options.json || options.exact || options.classical || options.individual ||
-         options.by_order || options.at_least || options.exactly || !options.plot.empty() ||
-         options.accept_short)) {
+         options.by_order || options.kind || !options.plot.empty() || options.accept_short)) {
       throw CLI::ValidationError(
           std::string(options.partial ? "--partial" : "--count") +
           " prints a step of the work, not bounds: it takes no --json, --exact, --classical, "
-          "--individual, "
-          "--at-least, --exactly, --by-order, --plot or --accept-short");
+          "--individual, " +
+          QuestionOptions() + ", --by-order, --plot or --accept-short");
     }
     if (!options.plot.empty() && !EndsWithSvg(options.plot)) {
       throw CLI::ValidationError("--plot \"" + options.plot +

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "unionbound/questions.h"
+
 namespace unionbound {
 
 // Unusable arguments or input, in this header's words ("n must be ...", "moments[1]: ..."); a
@@ -53,38 +55,6 @@ class Error : public std::invalid_argument {
 
 // The version of the library, "0.4.0".
 std::string Version();
-
-// The probability bounded, about X, the number of the n events that occur.
-struct Probability {
-  enum class Kind {
-    kUnion,    // P(X >= 1), by the walk over bases of the union's shape
-    kAtLeast,  // P(X >= r), by the general exact simplex
-    kExactly,  // P(X = r), by the general exact simplex
-  };
-  Kind kind = Kind::kUnion;
-  std::int32_t r = 1;  // 1 .. n for kAtLeast and kExactly; unused for kUnion
-};
-
-inline Probability Union() {
-  return {};
-}
-inline Probability AtLeast(std::int32_t r) {
-  return {Probability::Kind::kAtLeast, r};
-}
-inline Probability Exactly(std::int32_t r) {
-  return {Probability::Kind::kExactly, r};
-}
-
-// How every face names a kind of question: "union", "at least", "exactly", as the JSON's
-// "question" and the reports' words spell it.
-const char* to_string(Probability::Kind kind);
-
-// The batch program's option that asks for a kind with its R ("--at-least"); "" for the union.
-const char* OptionOf(Probability::Kind kind);
-
-// The probability in words, for headers and titles: "P(at least one of the 10 events occurs)",
-// "P(at least 3 of the 10 events occur)", "P(exactly 1 of the 10 events occurs)".
-std::string ProbabilityText(const Probability& probability, std::int32_t n);
 
 // How the bounds are computed.
 enum class Method {

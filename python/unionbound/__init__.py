@@ -33,7 +33,7 @@ __version__: str = _unionbound.version()
 __all__ = [
     "Bound", "Bounds", "OrderRow", "ClassicalBound", "IndividualBound", "IndividualBounds",
     "IndividualMethod", "PartialSums",
-    "sharp_bounds", "by_order", "classical_bounds", "moments_from_file",
+    "sharp_bounds", "by_order", "classical_bounds", "moments_from_file", "question_kinds",
     "count_numbers", "sum_part", "merge_sums",
 ]
 
@@ -293,7 +293,7 @@ def _whole(name: str, value: Any, low: int = 0, high: int = 2**31 - 1) -> int:
     if isinstance(value, bool) or not isinstance(value, numbers.Integral):
         raise TypeError(f"{name} must be an int, not {type(value).__name__}")
     if not low <= value <= high:
-        high_text = "n=" + str(high) if name in ("at_least", "exactly") else str(high)
+        high_text = "n=" + str(high) if name in _QUESTION_KEYWORDS else str(high)
         raise ValueError(f"{name} must be a whole number from {low} to {high_text}, not {value}")
     return int(value)
 
@@ -488,13 +488,41 @@ def _intersection_list(n: int, intersections: Any) -> Tuple[int, List[str]]:
     return order, probabilities
 
 
-def _question(n: int, at_least: Any, exactly: Any) -> Tuple[str, int]:
-    if at_least is not None and exactly is not None:
-        raise ValueError("at_least and exactly exclude each other")
-    if at_least is not None:
-        return "at_least", _whole("at_least", at_least, 1, n)
-    if exactly is not None:
-        return "exactly", _whole("exactly", exactly, 1, n)
+# The questions besides the union, by their keywords (at_least=R, exactly=R, ...), as the
+# library's table of questions names them.
+_QUESTION_KEYWORDS = tuple(keyword for keyword, _, _ in _unionbound.question_kinds())
+
+
+def question_kinds() -> List[Tuple[str, str]]:
+    """The questions `sharp_bounds` and `by_order` ask besides the union, each by a keyword that
+    takes R (``at_least=3``), as the library's table of questions names them.
+
+    Parameters
+    ----------
+
+    Returns
+    -------
+    list of (str, str)
+        Each question's keyword and what it asks:
+        ``("at_least", "bound P(at least R of the n events occur) instead, 1 <= R <= n")``, ...
+
+    Raises
+    ------
+    Nothing.
+    """
+    return [(keyword, help_text) for keyword, _, help_text in _unionbound.question_kinds()]
+
+
+def _question(n: int, function: str, asked: Dict[str, Any]) -> Tuple[str, int]:
+    """The question's keyword and R, from the keywords given: at most one question."""
+    for keyword in asked:
+        if keyword not in _QUESTION_KEYWORDS:
+            raise TypeError(f"{function}() got an unexpected keyword argument '{keyword}'")
+    given = [keyword for keyword in _QUESTION_KEYWORDS if asked.get(keyword) is not None]
+    if len(given) > 1:
+        raise ValueError(f"{given[0]} and {given[1]} exclude each other")
+    if given:
+        return given[0], _whole(given[0], asked[given[0]], 1, n)
     return "union", 1
 
 
@@ -513,6 +541,7 @@ def sharp_bounds(
     sums: Optional["PartialSums"] = None,
     intersections: Optional[Dict[Tuple[int, ...], _Moment]] = None,
     individual: bool = False,
+    **question: Optional[int],
 ) -> Bounds:
     """The sharp lower and upper bounds on P(at least one of the n events occurs), or on
     P(at least R) or P(exactly R).
@@ -557,6 +586,8 @@ def sharp_bounds(
         intersection given, not only from their sums, exactly: for n up to 20 the exact
         interval, above it the best bounds of the methods that take polynomial time. They lie
         inside the sharp bounds and are often much narrower.
+    question : int, optional
+        As keywords: any other question of `question_kinds()`, R from 1 to n.
 
     Returns
     -------
@@ -575,7 +606,7 @@ def sharp_bounds(
         The error of opening a file that cannot be opened (FileNotFoundError, ...).
     """
     n = _whole("n", n)
-    kind, r = _question(n, at_least, exactly)
+    kind, r = _question(n, "sharp_bounds", dict(question, at_least=at_least, exactly=exactly))
     if individual and file is None and intersections is None:
         raise ValueError("individual needs the intersections themselves: file or intersections")
     if intersections is not None:
@@ -625,6 +656,7 @@ def by_order(
     exact: bool = False,
     classical: bool = False,
     accept_short: bool = False,
+    **question: Optional[int],
 ) -> List[OrderRow]:
     """The sharp bounds from the orders 1 .. k alone, for k = 1 .. m: how much each further
     moment narrows the bounds.
@@ -649,6 +681,8 @@ def by_order(
         Give each row the classical bounds of its order (the union only).
     accept_short : bool, default False
         With file, take a file that was not read whole.
+    question : int, optional
+        As keywords: any other question of `question_kinds()`, R from 1 to n.
 
     Returns
     -------
@@ -666,9 +700,10 @@ def by_order(
     OSError
         The error of opening a file that cannot be opened.
     """
+    _question(n, "by_order", dict(question, at_least=at_least, exactly=exactly))
     return sharp_bounds(n, moments, file=file, m=m, at_least=at_least, exactly=exactly,
                         exact=exact, by_order=True, classical=classical,
-                        accept_short=accept_short).by_order
+                        accept_short=accept_short, **question).by_order
 
 
 def classical_bounds(

@@ -11,6 +11,7 @@
 #include "bounds/atom_columns.h"
 #include "bounds/atom_parts.h"
 #include "bounds/atom_program.h"
+#include "tests/support/questions.h"
 
 namespace unionbound::atoms {
 namespace {
@@ -96,17 +97,19 @@ TEST_P(AtomDualStart, GoalsAreThoseTheReducedCostsAllow) {
 }
 
 std::vector<DualStartCase> DualStartCases() {
+  using testing::Asked;
+  using testing::AskedQuestion;
   const Question questions[] = {kUnion,
-                                {QuestionKind::kAtLeast, 2},
-                                {QuestionKind::kAtLeast, 4},
-                                {QuestionKind::kExactly, 1},
-                                {QuestionKind::kExactly, 3},
-                                {QuestionKind::kExactly, 5}};
+                                AskedQuestion(Asked::kAtLeast, 2),
+                                AskedQuestion(Asked::kAtLeast, 4),
+                                AskedQuestion(Asked::kExactly, 1),
+                                AskedQuestion(Asked::kExactly, 3),
+                                AskedQuestion(Asked::kExactly, 5)};
   std::vector<DualStartCase> cases;
   for (const std::int32_t n : {4, 7}) {
     for (const std::int32_t m : {1, 2, 3}) {
       for (const Question& question : questions) {
-        if (question.r <= n) {
+        if (question.first <= n) {
           cases.push_back({n, m, question});
         }
       }

@@ -19,9 +19,14 @@
 #include "bounds/moment_program.h"
 #include "numeric/exact_number.h"
 #include "numeric/lin_solve.h"
+#include "tests/support/questions.h"
 
 namespace unionbound {
 namespace {
+
+using testing::Asked;
+using testing::AskedQuestion;
+using testing::QuestionName;
 
 // Whole weights on the 2^n atoms; probability weight / total.
 struct AtomWeights {
@@ -56,7 +61,7 @@ struct AtomWeights {
     std::int64_t sum = 0;
     for (std::size_t atom = 0; atom < weights.size(); ++atom) {
       const int k = std::popcount(atom);
-      if (CountsAtLeast(question) ? k >= CountedFrom(question) : k == question.r) {
+      if (k >= question.first && k <= question.last) {
         sum += weights[atom];
       }
     }
@@ -77,7 +82,7 @@ AtomWeights RandomWeights(std::int32_t n, std::int32_t support, unsigned seed) {
 
 bool IsCounted(const Question& question, std::uint32_t atom) {
   const int k = std::popcount(atom);
-  return CountsAtLeast(question) ? k >= CountedFrom(question) : k == question.r;
+  return k >= question.first && k <= question.last;
 }
 
 // The vertices of the program by trying every basis: every set of as many atoms as there are
@@ -203,13 +208,13 @@ void ExpectAttains(const AtomBound& bound, const Question& question, std::int32_
   }
 }
 
-const Question kQuestions[] = {
-    kUnion, {QuestionKind::kAtLeast, 2}, {QuestionKind::kExactly, 1}, {QuestionKind::kExactly, 3}};
+const Question kQuestions[] = {kUnion, AskedQuestion(Asked::kAtLeast, 2),
+                               AskedQuestion(Asked::kExactly, 1),
+                               AskedQuestion(Asked::kExactly, 3)};
 
-// "at least 1" (the union), "at least 2", "exactly 3": a case's name.
+// "P(X>=1)" (the union), "P(X>=2)", "P(X=3)": a case's name.
 std::string Words(const Question& question) {
-  return std::string(question.kind == QuestionKind::kExactly ? "exactly " : "at least ") +
-         std::to_string(question.r);
+  return QuestionName(question);
 }
 
 struct RandomCase {
@@ -230,7 +235,7 @@ TEST_P(AtomRandomCase, ExactOptimaInsideTheSumsAroundTheTruth) {
   const std::vector<Vertex> vertices =
       c.n <= 4 ? EveryVertex(c.n, c.m, values) : std::vector<Vertex>{};
   for (const Question& question : kQuestions) {
-    if (question.r > c.n) {
+    if (question.first > c.n) {
       continue;
     }
     SCOPED_TRACE(Words(question));
@@ -282,7 +287,7 @@ TEST(AtomProgram, ExchangeableEventsGiveTheSumsInterval) {
       }
       const std::vector<Rational> values = x.Values(m);
       for (const Question& question : kQuestions) {
-        if (question.r > n) {
+        if (question.first > n) {
           continue;
         }
         SCOPED_TRACE("n=" + std::to_string(n) + " m=" + std::to_string(m) + " " + Words(question));

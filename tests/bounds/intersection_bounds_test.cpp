@@ -12,6 +12,7 @@
 #include "bounds/given_subsets.h"
 #include "bounds/solve_question.h"
 #include "moments/binomial.h"
+#include "tests/support/questions.h"
 
 namespace unionbound {
 namespace {
@@ -242,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IntersectionBounds, OtherQuestionsTakeTheAtomsAndTheSumsOnly) {
   const System system = RandomSystem(6, 20, 3, 21);
-  const Question at_least_two{QuestionKind::kAtLeast, 2};
+  const Question at_least_two = testing::AskedQuestion(testing::Asked::kAtLeast, 2);
   const IntersectionBounds small = Solve(system, 2, at_least_two);
   ASSERT_TRUE(small.feasible);
   ASSERT_EQ(small.methods.size(), 4U);

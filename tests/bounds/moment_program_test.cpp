@@ -18,6 +18,7 @@
 #include "bounds/moment_program.h"
 #include "tests/support/distributions.h"
 #include "tests/support/every_basis_oracle.h"
+#include "tests/support/questions.h"
 
 namespace unionbound {
 namespace {
@@ -30,6 +31,7 @@ using testing::RandomSparseDistribution;
 using testing::RationalVector;
 
 constexpr Goal kGoals[] = {Goal::kMinimum, Goal::kMaximum};
+using QuestionKind = testing::Asked;
 constexpr QuestionKind kQuestions[] = {QuestionKind::kAtLeast, QuestionKind::kExactly};
 // The pricing from the local minima of the reduced costs, and the scan of every column that it
 // must agree with.
@@ -40,13 +42,11 @@ std::string PricingName(Pricing pricing) {
 }
 
 std::string Describe(Goal goal, Question objective) {
-  return std::string(goal == Goal::kMinimum ? "min " : "max ") +
-         (objective.kind == QuestionKind::kAtLeast ? "P(X>=" : "P(X=") +
-         std::to_string(objective.r) + ")";
+  return std::string(goal == Goal::kMinimum ? "min " : "max ") + testing::QuestionName(objective);
 }
 
 bool Counted(Question objective, int j) {
-  return objective.kind == QuestionKind::kAtLeast ? j >= objective.r : j == objective.r;
+  return Counts(objective, j);
 }
 
 SequenceOf<Rational> Sequence(const RationalVector& v) {
@@ -189,7 +189,7 @@ TEST_P(EveryBasis, GivesTheBestFeasibleBasisForEveryQuestion) {
       for (const QuestionKind question : kQuestions) {
         for (int r = 0; r <= n; ++r) {
           for (const Goal goal : kGoals) {
-            const Question objective{question, r};
+            const Question objective = testing::AskedQuestion(question, r);
             const std::string where =
                 x.ToString() + ", m=" + std::to_string(m) + ", " + Describe(goal, objective);
             const MomentProgramResult result = SolveMomentProgram(goal, objective, n, S, pricing);
@@ -295,7 +295,7 @@ TEST_P(Infeasible, IsRecognisedForEveryQuestionAndGoal) {
   for (const QuestionKind question : kQuestions) {
     for (const int r : {1, row.n}) {
       for (const Goal goal : kGoals) {
-        const Question objective{question, r};
+        const Question objective = testing::AskedQuestion(question, r);
         const MomentProgramResult result = SolveMomentProgram(goal, objective, row.n, S);
         EXPECT_EQ(result.status, ProgramStatus::kInfeasible) << Describe(goal, objective);
         EXPECT_EQ(result.value, 0) << Describe(goal, objective);
@@ -363,7 +363,7 @@ TEST_P(IndependentEventsBounds, HoldTheTrueProbabilityAreAttainedAndProvedOptima
   const SequenceOf<Rational> S = IndependentEvents(row.n, row.m, Fraction(3, 10));
   for (const QuestionKind question : kQuestions) {
     for (const int r : row.r) {
-      const Question objective{question, r};
+      const Question objective = testing::AskedQuestion(question, r);
       const Rational truth = TrueProbability(row.n, objective);
       for (const Goal goal : kGoals) {
         const std::string where = Describe(goal, objective);
@@ -447,8 +447,10 @@ TEST_P(PricingsAgree, OnDrawnDistributions) {
     const Distribution x = DrawnDistribution(rng, n);
     const int m = 1 + static_cast<int>(rng() % static_cast<std::uint64_t>(orders));
     const SequenceOf<Rational> S = MomentsOf(x, m);
-    const Question objective{kQuestions[rng() % 2],
-                             1 + static_cast<std::int32_t>(rng() % static_cast<std::uint64_t>(n))};
+    // Drawn in this order: the kind, then r.
+    const QuestionKind kind = kQuestions[rng() % 2];
+    const std::int32_t r = 1 + static_cast<std::int32_t>(rng() % static_cast<std::uint64_t>(n));
+    const Question objective = testing::AskedQuestion(kind, r);
     Rational truth = 0;
     for (int j = 0; j <= n; ++j) {
       if (Counted(objective, j)) {
@@ -493,10 +495,12 @@ TEST(MomentProgramArguments, ShapesOutsideTheProgramAreProgrammingErrors) {
   const SequenceOf<Rational> S{1, Fraction(1, 2)};
   EXPECT_THROW(SolveMomentProgram(Goal::kMinimum, kUnion, -1, S), std::invalid_argument);
   EXPECT_THROW(SolveMomentProgram(Goal::kMinimum, kUnion, 3, {}), std::invalid_argument);
-  EXPECT_THROW(SolveMomentProgram(Goal::kMinimum, {QuestionKind::kExactly, 4}, 3, S),
-               std::invalid_argument);
-  EXPECT_THROW(SolveMomentProgram(Goal::kMaximum, {QuestionKind::kAtLeast, -1}, 3, S),
-               std::invalid_argument);
+  EXPECT_THROW(
+      SolveMomentProgram(Goal::kMinimum, testing::AskedQuestion(QuestionKind::kExactly, 4), 3, S),
+      std::invalid_argument);
+  EXPECT_THROW(
+      SolveMomentProgram(Goal::kMaximum, testing::AskedQuestion(QuestionKind::kAtLeast, -1), 3, S),
+      std::invalid_argument);
 }
 
 }  // namespace

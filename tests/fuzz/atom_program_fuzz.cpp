@@ -31,14 +31,12 @@ using unionbound::AtomBound;
 using unionbound::Goal;
 using unionbound::ProgramStatus;
 using unionbound::Question;
-using unionbound::QuestionKind;
 using unionbound::Rational;
 using unionbound::fuzzing::Bytes;
 
 bool Counted(const Question& question, std::uint32_t atom) {
   const int k = std::popcount(atom);
-  const int r = question.kind == QuestionKind::kUnion ? 1 : question.r;
-  return question.kind == QuestionKind::kExactly ? k == r : k >= r;
+  return k >= question.first && k <= question.last;
 }
 
 void Require(bool condition) {
@@ -83,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned kind = bytes.Next() % 3;
   const std::int32_t r = 1 + static_cast<std::int32_t>(bytes.Next() % static_cast<unsigned>(n));
   const Question question = kind == 0   ? Question{}
-                            : kind == 1 ? Question{QuestionKind::kAtLeast, r}
-                                        : Question{QuestionKind::kExactly, r};
+                            : kind == 1 ? Question{r, unionbound::kToN, false}
+                                        : Question{r, r, false};
   const bool spoil = (bytes.Next() & 1U) != 0;
   const unsigned spoil_place = bytes.Next();
   const unsigned spoil_amount = bytes.Next();

@@ -22,13 +22,11 @@ using unionbound::MomentProgramResult;
 using unionbound::Pricing;
 using unionbound::ProgramStatus;
 using unionbound::Question;
-using unionbound::QuestionKind;
 using unionbound::Rational;
 using unionbound::fuzzing::Bytes;
 
 bool Counted(const Question& question, std::int32_t j) {
-  const std::int32_t r = question.kind == QuestionKind::kUnion ? 1 : question.r;
-  return question.kind == QuestionKind::kExactly ? j == r : j >= r;
+  return j >= question.first && j <= question.last;
 }
 
 }  // namespace
@@ -47,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned kind = bytes.Next() % 3;
   const unsigned r_bytes = n > 255 ? bytes.NextTwo() : bytes.Next();
   if (kind != 0) {
-    question = {kind == 1 ? QuestionKind::kAtLeast : QuestionKind::kExactly,
-                1 + static_cast<std::int32_t>(r_bytes % static_cast<unsigned>(n))};
+    const std::int32_t r = 1 + static_cast<std::int32_t>(r_bytes % static_cast<unsigned>(n));
+    question = {r, kind == 1 ? unionbound::kToN : r, false};
   }
 
   std::map<std::int32_t, unsigned long> weights;

@@ -33,15 +33,8 @@ std::string Joined(const std::vector<std::string>& items) {
 
 // The batch program's options for the question.
 std::string QuestionOptions(const Probability& probability) {
-  switch (probability.kind) {
-    case Probability::Kind::kAtLeast:
-      return " --at-least " + std::to_string(probability.r);
-    case Probability::Kind::kExactly:
-      return " --exactly " + std::to_string(probability.r);
-    case Probability::Kind::kUnion:
-      break;
-  }
-  return "";
+  const std::string option = OptionOf(probability.kind);
+  return option.empty() ? "" : " " + option + " " + std::to_string(probability.r);
 }
 
 // The batch program's message: its one line of standard error without its name.

@@ -16,6 +16,7 @@
 #include "numeric/exact_number.h"
 #include "tests/support/batch_runs.h"
 #include "tests/support/run_program.h"
+#include "unionbound/questions.h"
 
 namespace unionbound {
 namespace {
@@ -197,10 +198,22 @@ struct Refusal {
   const char* name;
   const char* file;
   const char* arguments;
-  const char* err;  // the whole of standard error
+  std::string err;  // the whole of standard error
   int status;
   bool report;  // the report is printed (the data were read; the intersections fit nothing)
 };
+
+// The options that ask a question other than the union, as the table of questions lists them:
+// "--at-least, --exactly".
+std::string QuestionOptionList() {
+  std::string list;
+  for (const QuestionKind& row : kQuestionKinds) {
+    if (TakesR(row)) {
+      list += (list.empty() ? "" : ", ") + OptionOf(row.kind);
+    }
+  }
+  return list;
+}
 
 void PrintTo(const Refusal& row, std::ostream* os) {
   *os << row.name;
@@ -235,8 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
                 5, true},
         Refusal{"PartOfAStep", "0.5", "--n 1 --m 1 --prob p.txt --partial --individual",
                 "unionbound-batch: --partial prints a step of the work, not bounds: it takes no "
-                "--json, --exact, --classical, --individual, --at-least, --exactly, --by-order, "
-                "--plot or --accept-short; try 'unionbound-batch --help'\n",
+                "--json, --exact, --classical, --individual, " +
+                    QuestionOptionList() +
+                    ", --by-order, --plot or --accept-short; try 'unionbound-batch --help'\n",
                 2, false}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 

@@ -15,6 +15,7 @@ struct Probability {
     kUnion,    // P(X >= 1), by the walk over bases of the union's shape
     kAtLeast,  // P(X >= r), by the general exact simplex
     kExactly,  // P(X = r), by the general exact simplex
+    kAtMost,   // P(X <= r), by the general exact simplex
   };
   Kind kind = Kind::kUnion;
   std::int32_t r = 1;  // 1 .. n where the kind takes R; unused for kUnion
@@ -28,6 +29,9 @@ inline Probability AtLeast(std::int32_t r) {
 }
 inline Probability Exactly(std::int32_t r) {
   return {Probability::Kind::kExactly, r};
+}
+inline Probability AtMost(std::int32_t r) {
+  return {Probability::Kind::kAtMost, r};
 }
 
 // An end of the values of X that a kind counts.
@@ -53,6 +57,8 @@ inline constexpr QuestionKind kQuestionKinds[] = {
      "bound P(at least R of the n events occur) instead, 1 <= R <= n"},
     {Probability::Kind::kExactly, "exactly", CountEnd::kR, CountEnd::kR,
      "bound P(exactly R of the n events occur) instead, 1 <= R <= n"},
+    {Probability::Kind::kAtMost, "at most", CountEnd::kZero, CountEnd::kR,
+     "bound P(at most R of the n events occur) instead, 1 <= R <= n"},
 };
 
 inline const QuestionKind& RowOf(Probability::Kind kind) {

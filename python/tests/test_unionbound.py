@@ -447,3 +447,19 @@ def test_every_result_class_documents_and_annotates_each_field(cls):
 
 def test_type_checkers_are_told_the_hints_are_meant_for_them():
     assert (pathlib.Path(unionbound.__file__).parent / "py.typed").is_file()
+
+
+def test_every_question_of_the_library_is_a_keyword():
+    # at_most is no parameter of its own: it comes from the library's table of questions.
+    keywords = [keyword for keyword, _ in unionbound.question_kinds()]
+    assert keywords[:2] == ["at_least", "exactly"] and "at_most" in keywords
+    at_most = unionbound.sharp_bounds(10, [2, 1.8, 0.96], at_most=2, exact=True)
+    at_least = unionbound.sharp_bounds(10, [2, 1.8, 0.96], at_least=3, exact=True)
+    assert at_most.lower.value == 1 - at_least.upper.value
+    assert at_most.upper.value == 1 - at_least.lower.value
+    with pytest.raises(ValueError, match="at_least and at_most exclude each other"):
+        unionbound.sharp_bounds(10, [2, 1.8], at_least=2, at_most=3)
+    with pytest.raises(TypeError, match="unexpected keyword argument 'at_mots'"):
+        unionbound.sharp_bounds(10, [2, 1.8], at_mots=3)
+    with pytest.raises(ValueError, match="at_most must be a whole number from 1 to n=10"):
+        unionbound.sharp_bounds(10, [2, 1.8], at_most=11)

@@ -1,6 +1,7 @@
 // Every row of the table of questions (include/unionbound/questions.h), so that a new row is
 // tested without a new test: its names in every face and document, and bounds that are attained
-// by a distribution with the moments and hold the true probability.
+// by a distribution with the moments and hold the true probability. The complement of P(at most
+// R) is P(at least R + 1), which checks that row against another.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -136,6 +137,18 @@ TEST(QuestionTable, EveryKindIsAttainedAndHoldsTheTruth) {
       EXPECT_GE(mpq_class(bounds.upper.fraction), Truth(counted));
     }
   }
+}
+
+TEST(QuestionTable, AtMostIsOneLessAtLeastTheNext) {
+  for (std::int32_t r = 1; r < kN; ++r) {
+    const Bounds at_most = SharpBounds(kN, kMoments, AtMost(r));
+    const Bounds at_least = SharpBounds(kN, kMoments, AtLeast(r + 1));
+    EXPECT_EQ(mpq_class(at_most.lower.fraction), 1 - mpq_class(at_least.upper.fraction)) << r;
+    EXPECT_EQ(mpq_class(at_most.upper.fraction), 1 - mpq_class(at_least.lower.fraction)) << r;
+  }
+  const Bounds all = SharpBounds(kN, kMoments, AtMost(kN));
+  EXPECT_EQ(all.lower.fraction, "1");
+  EXPECT_EQ(all.upper.fraction, "1");
 }
 
 }  // namespace

@@ -115,8 +115,11 @@ const MomentCase kMomentCases[] = {
     {"repeating_union", 9, kRepeating, Union()},
     {"repeating_at_least_1", 9, kRepeating, AtLeast(1)},
     {"repeating_exactly_9", 9, kRepeating, Exactly(9)},
+    {"independent_at_most_2", 10, kIndependent, AtMost(2)},
+    {"repeating_at_most_4", 9, kRepeating, AtMost(4)},
     {"no_distribution", 3, {"2", "0.5"}, Union()},
     {"no_distribution_exactly", 3, {"2", "0.5"}, Exactly(1)},
+    {"no_distribution_at_most", 3, {"2", "0.5"}, AtMost(2)},
     {"orders_above_n", 2, {"1", "0.2", "0.1"}, Union()},
     {"exponents", 4, {"1e-1", "2E-3"}, AtLeast(2)},
 };

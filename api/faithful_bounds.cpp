@@ -7,8 +7,8 @@
 
 #include "bounds/exact_check.h"
 #include "bounds/moment_problem.h"
-#include "bounds/routine_messages.h"
 #include "bounds/solve_question.h"
+#include "bounds/walk/routine_messages.h"
 #include "input/input_limits.h"
 #include "input/probability_input.h"
 #include "input/read_messages.h"

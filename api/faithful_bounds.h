@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "bounds/bound_solver.h"
+#include "bounds/walk/bound_solver.h"
 #include "numeric/exact_number.h"
 #include "numeric/types.h"
 #include "unionbound/unionbound.h"

@@ -12,11 +12,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "bounds/atom_program.h"
+#include "bounds/atoms/atom_program.h"
 #include "bounds/classical_bounds.h"
-#include "bounds/intersection_bounds.h"
+#include "bounds/common/question.h"
+#include "bounds/intersections/intersection_bounds.h"
 #include "bounds/moment_problem.h"
-#include "bounds/question.h"
 #include "bounds/solve_question.h"
 #include "input/exact_decimal.h"
 #include "input/input_limits.h"

@@ -14,8 +14,8 @@
 #include <random>
 #include <vector>
 
-#include "bounds/atom_program.h"
-#include "bounds/moment_program.h"
+#include "bounds/atoms/atom_program.h"
+#include "bounds/program/moment_program.h"
 #include "unionbound/unionbound.h"
 
 namespace unionbound {

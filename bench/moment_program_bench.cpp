@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "bounds/moment_program.h"
+#include "bounds/program/moment_program.h"
 
 namespace unionbound {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "bounds/bound_solver.h"
+#include "bounds/walk/bound_solver.h"
 #include "moments/power_moments.h"
 #include "numeric/vector_ops.h"
 

@@ -20,8 +20,8 @@
 #include "api/faithful_bounds.h"
 #include "bench/silenced.h"
 #include "bounds/exact_check.h"
-#include "bounds/sharp_bounds.h"
 #include "bounds/solve_question.h"
+#include "bounds/walk/sharp_bounds.h"
 #include "numeric/exact_number.h"
 
 namespace unionbound {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bounds/question.h"
+#include "bounds/common/question.h"
 #include "numeric/exact_number.h"
 #include "numeric/types.h"
 

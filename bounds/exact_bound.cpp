@@ -1,7 +1,7 @@
 #include "bounds/exact_bound.h"
 
 #include "bounds/exact_check.h"
-#include "bounds/moment_program.h"
+#include "bounds/program/moment_program.h"
 
 namespace unionbound {
 

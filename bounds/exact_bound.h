@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "bounds/question.h"
-#include "bounds/sharp_bounds.h"
+#include "bounds/common/question.h"
+#include "bounds/walk/sharp_bounds.h"
 #include "numeric/exact_number.h"
 #include "numeric/types.h"
 

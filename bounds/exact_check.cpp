@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "bounds/moment_program.h"
-#include "bounds/near_optimum.h"
+#include "bounds/program/moment_program.h"
+#include "bounds/walk/near_optimum.h"
 
 namespace unionbound {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bounds/bound_solver.h"
-#include "bounds/sharp_bounds.h"
+#include "bounds/walk/bound_solver.h"
+#include "bounds/walk/sharp_bounds.h"
 #include "numeric/exact_number.h"
 
 namespace unionbound {
@@ -9,8 +9,8 @@ namespace unionbound {
 // The exact optimum of one side of the program: the walk in exact arithmetic from `start` (a
 // basis of the side's shape, such as where a double walk ended) or, when that walk finds no
 // bound, from the side's own start basis; when neither finds one, the general exact simplex of
-// bounds/moment_program.h decides, so that the end is kOptimal, or kInfeasible exactly when the
-// moments fit no distribution on 0 .. n. The walks jump across runs unless `stride` asks for
+// bounds/program/moment_program.h decides, so that the end is kOptimal, or kInfeasible exactly when
+// the moments fit no distribution on 0 .. n. The walks jump across runs unless `stride` asks for
 // single steps, with the same end either way.
 //
 // A jumping walk from the start basis that has not ended after `moves_before_near_start` moves

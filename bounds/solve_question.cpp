@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "bounds/classical_bounds.h"
-#include "bounds/clock.h"
-#include "bounds/sharp_bounds.h"
+#include "bounds/common/clock.h"
+#include "bounds/walk/sharp_bounds.h"
 
 namespace unionbound {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "bounds/bound_result.h"
+#include "bounds/common/question.h"
 #include "bounds/exact_bound.h"
 #include "bounds/exact_check.h"
-#include "bounds/question.h"
+#include "bounds/walk/bound_result.h"
 #include "numeric/exact_number.h"
 #include "numeric/types.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bounds/exact_check.h"
-#include "bounds/sharp_bounds.h"
+#include "bounds/walk/sharp_bounds.h"
 #include "numeric/exact_number.h"
 #include "tests/support/console.h"
 #include "tests/support/distributions.h"

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "bounds/atom_columns.h"
-#include "bounds/atom_parts.h"
-#include "bounds/atom_program.h"
+#include "bounds/atoms/atom_columns.h"
+#include "bounds/atoms/atom_parts.h"
+#include "bounds/atoms/atom_program.h"
 #include "tests/support/questions.h"
 
 namespace unionbound::atoms {

@@ -1,6 +1,6 @@
 // The split of a pass over the atoms among the cores: every index in exactly one part, every
 // part run exactly once.
-#include "bounds/atom_parts.h"
+#include "bounds/atoms/atom_parts.h"
 
 #include <gtest/gtest.h>
 

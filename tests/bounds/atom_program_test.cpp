@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "bounds/atom_program.h"
-#include "bounds/moment_program.h"
+#include "bounds/atoms/atom_program.h"
+#include "bounds/program/moment_program.h"
 #include "numeric/exact_number.h"
 #include "numeric/lin_solve.h"
 #include "tests/support/questions.h"

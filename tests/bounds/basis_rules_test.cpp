@@ -1,5 +1,5 @@
 // The shape the walk keeps, on a table of bases and on every start basis.
-#include "bounds/basis_rules.h"
+#include "bounds/walk/basis_rules.h"
 
 #include <gtest/gtest.h>
 

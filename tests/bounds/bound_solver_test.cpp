@@ -2,7 +2,7 @@
 // on four nodes, the orders m = 0 and m = n, the inputs the solvers refuse, and not-a-number
 // moments.
 
-#include "bounds/bound_solver.h"
+#include "bounds/walk/bound_solver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Each event's share of the union from its own sums, against every basic solution of its
 // linear program found by brute force, and the sums of every event taken from a file's values.
-#include "bounds/event_sums_program.h"
+#include "bounds/intersections/event_sums_program.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 #include <random>
 #include <string>
 
-#include "bounds/bound_solver.h"
+#include "bounds/walk/bound_solver.h"
 #include "tests/bounds/solver_run.h"
 #include "tests/bounds/walk_model.h"
 #include "tests/support/console.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-#include "bounds/bound_solver.h"
+#include "bounds/walk/bound_solver.h"
 #include "moments/power_moments.h"
 #include "numeric/exact_number.h"
 #include "tests/support/console.h"

@@ -1,6 +1,6 @@
 // Where each intersection stands in a file for any n, and the first reason that the values fit
 // no distribution, with its words, for events numbered beyond 32 too.
-#include "bounds/given_subsets.h"
+#include "bounds/atoms/given_subsets.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // sample space and on known cases: each method bounds the true union, the interval lies inside
 // the sums' sharp interval and inside every method's bounds, and where the atom program runs its
 // exact interval lies inside all of them.
-#include "bounds/intersection_bounds.h"
+#include "bounds/intersections/intersection_bounds.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "bounds/given_subsets.h"
+#include "bounds/atoms/given_subsets.h"
 #include "bounds/solve_question.h"
 #include "moments/binomial.h"
 #include "tests/support/questions.h"

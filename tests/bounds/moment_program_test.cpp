@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "bounds/moment_program.h"
+#include "bounds/program/moment_program.h"
 #include "tests/support/distributions.h"
 #include "tests/support/every_basis_oracle.h"
 #include "tests/support/questions.h"

@@ -1,4 +1,4 @@
-#include "bounds/near_optimum.h"
+#include "bounds/walk/near_optimum.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bounds/exact_check.h"
-#include "bounds/sharp_bounds.h"
+#include "bounds/walk/sharp_bounds.h"
 #include "numeric/exact_number.h"
 
 namespace unionbound {

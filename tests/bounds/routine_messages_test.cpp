@@ -1,7 +1,7 @@
 // The bytes the programs write for the statuses of the numerical routines: each routine's own
 // status turned into its message, the bare messages running into what follows and the others
 // ending their lines.
-#include "bounds/routine_messages.h"
+#include "bounds/walk/routine_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "bounds/bound_solver.h"
+#include "bounds/walk/bound_solver.h"
 #include "tests/bounds/walk_model.h"
 #include "tests/support/console.h"
 

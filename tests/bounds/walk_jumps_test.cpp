@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "bounds/basis_rules.h"
-#include "bounds/bound_solver.h"
 #include "bounds/exact_check.h"
-#include "bounds/sharp_bounds.h"
+#include "bounds/walk/basis_rules.h"
+#include "bounds/walk/bound_solver.h"
+#include "bounds/walk/sharp_bounds.h"
 #include "numeric/exact_number.h"
 #include "tests/support/same_bits.h"
 #include "tests/support/same_walk.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <sstream>
 
-#include "bounds/bound_solver.h"
+#include "bounds/walk/bound_solver.h"
 #include "moments/power_moments.h"
 #include "numeric/vector_ops.h"
 #include "tests/support/console.h"

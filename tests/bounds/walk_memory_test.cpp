@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "bounds/bound_solver.h"
-#include "bounds/sharp_bounds.h"
+#include "bounds/walk/bound_solver.h"
+#include "bounds/walk/sharp_bounds.h"
 #include "moments/power_moments.h"
 #include "numeric/vector_ops.h"
 #include "tests/bounds/solver_run.h"

@@ -20,9 +20,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bounds/atom_program.h"
-#include "bounds/intersection_bounds.h"
-#include "bounds/moment_program.h"
+#include "bounds/atoms/atom_program.h"
+#include "bounds/intersections/intersection_bounds.h"
+#include "bounds/program/moment_program.h"
 #include "tests/fuzz/fuzz_bytes.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "bounds/moment_program.h"
+#include "bounds/program/moment_program.h"
 #include "tests/fuzz/fuzz_bytes.h"
 
 namespace {

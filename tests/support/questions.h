@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bounds/question.h"
+#include "bounds/common/question.h"
 
 namespace unionbound::testing {
 

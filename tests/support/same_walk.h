@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "bounds/bound_solver.h"
+#include "bounds/walk/bound_solver.h"
 #include "tests/support/same_bits.h"
 
 namespace unionbound::testing {

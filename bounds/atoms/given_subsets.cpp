@@ -1,4 +1,4 @@
-#include "bounds/given_subsets.h"
+#include "bounds/atoms/given_subsets.h"
 
 #include <algorithm>
 #include <array>
@@ -251,6 +251,25 @@ std::string FirstLocalInconsistency(std::int32_t n, std::int32_t m,
     }
   }
   return "";
+}
+
+std::vector<std::uint32_t> SubsetsInFileOrder(std::int32_t n, std::int32_t m) {
+  std::vector<std::uint32_t> subsets;
+  const std::int32_t order = std::min(m, n);
+  for (std::int32_t k = 1; k <= order; ++k) {
+    EventList chosen(static_cast<std::size_t>(k));
+    for (std::int32_t i = 0; i < k; ++i) {
+      chosen[static_cast<std::size_t>(i)] = i;
+    }
+    do {
+      std::uint32_t mask = 0;
+      for (const std::int32_t event : chosen) {
+        mask |= std::uint32_t{1} << event;
+      }
+      subsets.push_back(mask);
+    } while (NextCombination(chosen, n));
+  }
+  return subsets;
 }
 
 }  // namespace unionbound

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "bounds/bound_solver.h"
-#include "bounds/question.h"
+#include "bounds/common/question.h"
+#include "bounds/walk/bound_solver.h"
 #include "moments/power_moments.h"
 #include "numeric/types.h"
 #include "numeric/vector_ops.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "bounds/basis_rules.h"
+#include "bounds/walk/basis_rules.h"
 #include "numeric/exact_number.h"
 #include "numeric/types.h"
 

@@ -1,4 +1,4 @@
-#include "bounds/routine_messages.h"
+#include "bounds/walk/routine_messages.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,11 +2,10 @@
 
 #include <cstdint>
 
+#include "bounds/common/question.h"
 #include "numeric/types.h"
 
 namespace unionbound {
-
-enum class Goal { kMinimum, kMaximum };
 
 // The integer side of the bound walk: its start bases and how a basis changes. Only subscripts
 // are compared and shifted here, never nodes.

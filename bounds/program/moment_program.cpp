@@ -1,4 +1,4 @@
-#include "bounds/moment_program.h"
+#include "bounds/program/moment_program.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "bounds/atom_float_simplex.h"
+#include "bounds/atoms/atom_float_simplex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "bounds/atom_parts.h"
+#include "bounds/atoms/atom_parts.h"
 
 namespace unionbound::atoms {
 namespace {

@@ -5,14 +5,14 @@
 // make.
 //
 //   every atom             the linear program over the 2^n atoms: the exact interval, for n up
-//                          to 20 (bounds/atom_program.h); any question
-//   each event's sums      the program over each event's own sums (bounds/event_sums_program.h)
-//   sharp from the sums    the sharp bounds from S_1 .. S_m alone; any question
-//   largest event          the largest P(A_i), below
-//   de Caen                sum of P(A_i)^2 / (P(A_i) + sum over j of P(A_i A_j)), below
-//   Kuai-Alajaji-Takahara  each event's least share from its two sums, below
-//   Hunter-Worsley         S_1 minus a maximum spanning tree of the pairs, above
-//   hypertree              S_1 minus the edges plus the triangles of a 2-tree, above (m >= 3)
+//                          to 20 (bounds/atoms/atom_program.h); any question
+//   each event's sums      the program over each event's own sums
+//   (bounds/intersections/event_sums_program.h) sharp from the sums    the sharp bounds from S_1 ..
+//   S_m alone; any question largest event          the largest P(A_i), below de Caen sum of
+//   P(A_i)^2 / (P(A_i) + sum over j of P(A_i A_j)), below Kuai-Alajaji-Takahara  each event's least
+//   share from its two sums, below Hunter-Worsley         S_1 minus a maximum spanning tree of the
+//   pairs, above hypertree              S_1 minus the edges plus the triangles of a 2-tree, above
+//   (m >= 3)
 //
 // Besides the atoms and the sums, the methods bound the union only. Each side of the interval
 // is the best bound of that side, the first of the list above among equals.
@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "bounds/atom_program.h"
-#include "bounds/question.h"
+#include "bounds/atoms/atom_program.h"
+#include "bounds/common/question.h"
 #include "numeric/exact_number.h"
 
 namespace unionbound {

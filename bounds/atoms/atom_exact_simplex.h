@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bounds/atom_columns.h"
+#include "bounds/atoms/atom_columns.h"
 #include "numeric/modular_solve.h"
 
 namespace unionbound::atoms {

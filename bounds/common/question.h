@@ -1,7 +1,7 @@
 #pragma once
 
-// The words the solvers, the library and the programs share: which side of an interval, and
-// what is bounded, as the values of X that it counts.
+// The words every solver shares: which side of an interval, which goal, and what is bounded, as
+// the values of X that it counts.
 
 #include <algorithm>
 #include <cstdint>
@@ -9,9 +9,12 @@
 
 namespace unionbound {
 
-// The lower or the upper end of an interval of bounds. (The goal of a linear program, Goal in
-// bounds/basis_rules.h, is another thing: for odd order the union's lower bound is a maximum.)
+// The lower or the upper end of an interval of bounds.
 enum class Side { kLower, kUpper };
+
+// The goal of a linear program, another thing: for odd order the union's lower bound is the
+// maximum of its walk's program.
+enum class Goal { kMinimum, kMaximum };
 
 // `last` for "up to n", whatever n is.
 inline constexpr std::int32_t kToN = std::numeric_limits<std::int32_t>::max();

@@ -2,14 +2,13 @@
 
 // The moment program with a general objective, solved exactly: the smallest or the largest
 // sum_j c_j x_j over the distributions x_0 .. x_n >= 0 of X, the number of events that occur,
-// with sum_j C(j, i) x_j = S_i for i = 0 .. m. Unlike the walk of bounds/bound_solver.h, which
-// fits the union objective only, any question of bounds/question.h is answered (the union as
+// with sum_j C(j, i) x_j = S_i for i = 0 .. m. Unlike the walk of bounds/walk/bound_solver.h, which
+// fits the union objective only, any question of bounds/common/question.h is answered (the union as
 // P(X >= 1)), and data that fit no distribution are recognised exactly.
 
 #include <cstdint>
 
-#include "bounds/basis_rules.h"
-#include "bounds/question.h"
+#include "bounds/common/question.h"
 #include "numeric/exact_number.h"
 #include "numeric/types.h"
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "bounds/basis_rules.h"
-#include "bounds/bound_result.h"
+#include "bounds/walk/basis_rules.h"
+#include "bounds/walk/bound_result.h"
 #include "kernels/index_range.h"
 #include "kernels/node_poly.h"
 #include "kernels/run_polynomial.h"

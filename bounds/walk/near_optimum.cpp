@@ -1,4 +1,4 @@
-#include "bounds/near_optimum.h"
+#include "bounds/walk/near_optimum.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "bounds/basis_rules.h"
+#include "bounds/walk/basis_rules.h"
 
 #include "kernels/index_range.h"
 

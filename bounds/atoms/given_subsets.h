@@ -24,6 +24,11 @@ std::int64_t PlaceInFile(std::int32_t n, const std::int32_t* events, std::size_t
 // file's order within one order of intersections); false, leaving it as it was, after the last.
 bool NextCombination(EventList& events, std::int32_t n);
 
+// The subsets of at most m of n events in the order of their probabilities in prob.txt: by
+// order, and within an order lexicographically ({1,2}, {1,3}, .., {2,3}, ..), as bit masks with
+// event i (from 1) at bit i - 1. Orders above n are empty.
+std::vector<std::uint32_t> SubsetsInFileOrder(std::int32_t n, std::int32_t m);
+
 // "1, 2 and 4": events as the user numbers them, from 1.
 std::string EventNumbers(const EventList& events);
 

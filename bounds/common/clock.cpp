@@ -1,4 +1,4 @@
-#include "bounds/clock.h"
+#include "bounds/common/clock.h"
 
 #include <chrono>
 #include <cmath>

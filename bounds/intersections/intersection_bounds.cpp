@@ -1,12 +1,12 @@
-#include "bounds/intersection_bounds.h"
+#include "bounds/intersections/intersection_bounds.h"
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
 
-#include "bounds/clock.h"
-#include "bounds/event_sums_program.h"
-#include "bounds/given_subsets.h"
+#include "bounds/atoms/given_subsets.h"
+#include "bounds/common/clock.h"
+#include "bounds/intersections/event_sums_program.h"
 
 namespace unionbound {
 namespace {

@@ -19,8 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "bounds/moment_program.h"
-#include "bounds/question.h"
+#include "bounds/atoms/given_subsets.h"
+#include "bounds/common/question.h"
+#include "bounds/program/moment_program.h"
 #include "numeric/exact_number.h"
 
 namespace unionbound {
@@ -30,11 +31,6 @@ inline constexpr std::int32_t kMostAtomEvents = 20;
 // And at most this many rows (intersections given, with the empty one), whose basis matrix is
 // held dense: 2048 rows take 32 MiB in doubles. Data of every order (m >= n) need no program.
 inline constexpr std::int64_t kMostAtomRows = 2048;
-
-// The subsets of at most m of n events in the order of their probabilities in prob.txt: by
-// order, and within an order lexicographically ({1,2}, {1,3}, .., {2,3}, ..), as bit masks with
-// event i (from 1) at bit i - 1. Orders above n are empty.
-std::vector<std::uint32_t> SubsetsInFileOrder(std::int32_t n, std::int32_t m);
 
 // "1, 2 and 4": events as the user numbers them, from 1.
 std::string EventWords(std::uint32_t subset);

@@ -1,15 +1,14 @@
 #pragma once
 
-// The columns of the program over the atoms (bounds/atom_program.h), shared by its simplex method
-// in doubles and its exact pivots: the rows each atom meets, the costs of each phase, and the
-// pricing of all 2^n atoms at once. Internal to the bounds.
+// The columns of the program over the atoms (bounds/atoms/atom_program.h), shared by its simplex
+// method in doubles and its exact pivots: the rows each atom meets, the costs of each phase, and
+// the pricing of all 2^n atoms at once. Internal to the bounds.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "bounds/basis_rules.h"
-#include "bounds/question.h"
+#include "bounds/common/question.h"
 #include "numeric/exact_number.h"
 
 namespace unionbound::atoms {

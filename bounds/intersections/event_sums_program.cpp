@@ -1,10 +1,10 @@
-#include "bounds/event_sums_program.h"
+#include "bounds/intersections/event_sums_program.h"
 
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 
-#include "bounds/given_subsets.h"
+#include "bounds/atoms/given_subsets.h"
 #include "moments/binomial.h"
 
 namespace unionbound {

@@ -1,11 +1,11 @@
-#include "bounds/atom_columns.h"
+#include "bounds/atoms/atom_columns.h"
 
 #include <algorithm>
 #include <bit>
 #include <utility>
 
-#include "bounds/atom_parts.h"
-#include "bounds/atom_program.h"
+#include "bounds/atoms/atom_parts.h"
+#include "bounds/atoms/given_subsets.h"
 
 namespace unionbound::atoms {
 

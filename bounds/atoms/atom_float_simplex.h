@@ -1,13 +1,13 @@
 #pragma once
 
 // The simplex method in doubles on the program over the atoms, whose basis the exact pivots
-// (bounds/atom_exact_simplex.h) then prove. Internal to the bounds.
+// (bounds/atoms/atom_exact_simplex.h) then prove. Internal to the bounds.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "bounds/atom_columns.h"
+#include "bounds/atoms/atom_columns.h"
 
 namespace unionbound::atoms {
 

@@ -1,4 +1,4 @@
-#include "bounds/bound_solver.h"
+#include "bounds/walk/bound_solver.h"
 
 namespace unionbound {
 const char* WalkEndMessage(WalkEnd end) {

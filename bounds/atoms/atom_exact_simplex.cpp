@@ -1,4 +1,4 @@
-#include "bounds/atom_exact_simplex.h"
+#include "bounds/atoms/atom_exact_simplex.h"
 
 #include <algorithm>
 #include <cmath>

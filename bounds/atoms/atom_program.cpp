@@ -1,4 +1,4 @@
-#include "bounds/atom_program.h"
+#include "bounds/atoms/atom_program.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "bounds/atom_columns.h"
-#include "bounds/atom_exact_simplex.h"
-#include "bounds/atom_float_simplex.h"
-#include "bounds/clock.h"
-#include "bounds/given_subsets.h"
+#include "bounds/atoms/atom_columns.h"
+#include "bounds/atoms/atom_exact_simplex.h"
+#include "bounds/atoms/atom_float_simplex.h"
+#include "bounds/atoms/given_subsets.h"
+#include "bounds/common/clock.h"
 
 namespace unionbound {
 namespace {
@@ -214,25 +214,6 @@ AtomInterval FromEveryOrder(const Question& question, std::int32_t n,
 }
 
 }  // namespace
-
-std::vector<std::uint32_t> SubsetsInFileOrder(std::int32_t n, std::int32_t m) {
-  std::vector<std::uint32_t> subsets;
-  const std::int32_t order = std::min(m, n);
-  for (std::int32_t k = 1; k <= order; ++k) {
-    EventList chosen(static_cast<std::size_t>(k));
-    for (std::int32_t i = 0; i < k; ++i) {
-      chosen[static_cast<std::size_t>(i)] = i;
-    }
-    do {
-      std::uint32_t mask = 0;
-      for (const std::int32_t event : chosen) {
-        mask |= std::uint32_t{1} << event;
-      }
-      subsets.push_back(mask);
-    } while (NextCombination(chosen, n));
-  }
-  return subsets;
-}
 
 std::string EventWords(std::uint32_t subset) {
   return EventNumbers(EventsOf(subset));

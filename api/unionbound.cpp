@@ -290,14 +290,13 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
     sums.lower = sharp.lower.value;
     sums.upper = sharp.upper.value;
     sums.reason = bounds.no_distribution_reason;
-    try {
-      bounds.individual =
-          IndividualOf(SolveIntersectionBounds(question, n, bounds.m, data.values, sums));
-    } catch (const std::logic_error& fault) {
+    const IntersectionBounds found =
+        SolveIntersectionBounds(question, n, bounds.m, data.values, sums);
+    if (!found.gave_up.empty()) {
       // A proof the exact pivots could not finish: no bound is given as if it were one.
-      throw Error(std::string("the bounds from every intersection: ") + fault.what(),
-                  Error::Cause::kInput);
+      throw Error("the bounds from every intersection: " + found.gave_up, Error::Cause::kInput);
     }
+    bounds.individual = IndividualOf(found);
   }
   return bounds;
 }

@@ -88,6 +88,12 @@ AtomInterval Infeasible(std::string reason) {
   return interval;
 }
 
+AtomInterval GaveUp(std::string why) {
+  AtomInterval interval;
+  interval.gave_up = std::move(why);
+  return interval;
+}
+
 // Whether dual steps pay beside the steps from the artificial basis. Each dual step spreads a
 // row over all 2^n atoms (a subset-sum transform) and passes over them, each step from the
 // artificial basis is a pivot of the dense inverse (rows^2); but the dual steps are few, a
@@ -118,9 +124,10 @@ std::vector<Column> DualStart(const AtomData& data, Goal goal) {
 }
 
 // The smallest value from the artificial basis: a first phase to a feasible basis, then the
-// second. `reason` says why the data fit no distribution, where they do not.
+// second. `reason` says why the data fit no distribution, where they do not; `gave_up` why no
+// optimum was proved, where none was.
 ExactRun TwoPhases(const AtomData& data, FloatSimplex& simplex, bool floats, std::int64_t& pivots,
-                   std::string& reason) {
+                   std::string& reason, std::string& gave_up) {
   const std::vector<Column> artificial = ArtificialBasis(data);
   const Objective phase_one{true, Goal::kMinimum};
   const std::vector<Column> first =
@@ -140,7 +147,8 @@ ExactRun TwoPhases(const AtomData& data, FloatSimplex& simplex, bool floats, std
   }
   const ExactRun feasible = ExactFrom(data, phase_one, first, artificial, pivots);
   if (feasible.end != ExactEnd::kOptimal) {
-    throw std::logic_error(GaveUpOr(feasible, "the exact simplex found no basis"));
+    gave_up = GaveUpOr(feasible, "the exact simplex found no basis");
+    return lowest;
   }
   for (std::size_t k = 0; k < data.size(); ++k) {
     if (data.Artificial(feasible.basic[k]) && feasible.x.numerators[k] != 0) {
@@ -154,7 +162,7 @@ ExactRun TwoPhases(const AtomData& data, FloatSimplex& simplex, bool floats, std
       floats ? simplex.Run(lowest_objective, feasible.basic, pivots) : feasible.basic;
   lowest = ExactFrom(data, lowest_objective, guess, feasible.basic, pivots);
   if (lowest.end != ExactEnd::kOptimal) {
-    throw std::logic_error(GaveUpOr(lowest, "the exact simplex lost its feasible basis"));
+    gave_up = GaveUpOr(lowest, "the exact simplex lost its feasible basis");
   }
   return lowest;
 }
@@ -279,10 +287,14 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   const bool from_dual_start = first_run.end == ExactEnd::kOptimal;
   if (!from_dual_start) {
     std::string reason;
+    std::string gave_up;
     first_goal = Goal::kMinimum;
-    first_run = TwoPhases(data, simplex, floats, pivots, reason);
+    first_run = TwoPhases(data, simplex, floats, pivots, reason, gave_up);
     if (!reason.empty()) {
       return Infeasible(std::move(reason));
+    }
+    if (!gave_up.empty()) {
+      return GaveUp(std::move(gave_up));
     }
   }
   AtomBound& first_bound = first_goal == Goal::kMinimum ? interval.lower : interval.upper;
@@ -320,7 +332,7 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
     second_run = ExactFrom(data, second_objective, guess, first_run.basic, second_pivots);
   }
   if (second_run.end != ExactEnd::kOptimal) {
-    throw std::logic_error(GaveUpOr(second_run, "the exact simplex lost its feasible basis"));
+    return GaveUp(GaveUpOr(second_run, "the exact simplex lost its feasible basis"));
   }
   AtomBound& second_bound = second_goal == Goal::kMinimum ? interval.lower : interval.upper;
   second_bound = BoundOf(data, second_run);

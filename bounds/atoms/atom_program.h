@@ -55,6 +55,9 @@ struct AtomInterval {
   // Why the data fit no distribution, with the first offending subset of events; empty when
   // both bounds were found.
   std::string reason;
+  // Why no optimum was proved though the data may fit (the exact pivots allowed ran out, or the
+  // exact simplex lost its basis): then no bound is given and `reason` is empty.
+  std::string gave_up;
 };
 
 // How the program is solved; the default is the fast way, the other serves tests.

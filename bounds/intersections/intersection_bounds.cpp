@@ -216,6 +216,10 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
   if (AtomProgramLimit(n, m).empty()) {
     bounds.atoms = SolveAtomInterval(question, n, m, values);
     bounds.atoms_solved = true;
+    if (!bounds.atoms.gave_up.empty()) {
+      bounds.gave_up = bounds.atoms.gave_up;
+      return bounds;
+    }
     if (!bounds.atoms.reason.empty()) {
       bounds.reason = bounds.atoms.reason;
       return bounds;

@@ -38,6 +38,9 @@ struct IntersectionBounds {
   // Why the intersections fit no distribution, naming the first offending events; empty when
   // feasible.
   std::string reason;
+  // Why the atom program proved no optimum (AtomInterval::gave_up): then nothing is feasible
+  // and `reason` is empty, since the data may well fit.
+  std::string gave_up;
   // Every method's bound, in the order of the list above, lower before upper for each.
   std::vector<MethodBound> methods;
   std::size_t lower = 0;  // the place in methods of the best lower bound
@@ -57,8 +60,8 @@ struct SumsInterval {
 };
 
 // Every bound on `question` from the values (one per intersection of up to m of n events, in the
-// file's order). The atom program runs where AtomProgramLimit allows it; it throws
-// std::logic_error where it cannot prove its optimum.
+// file's order). The atom program runs where AtomProgramLimit allows it; where it proves no
+// optimum, `gave_up` says so and no bound is given.
 IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_t n, std::int32_t m,
                                            const std::vector<Rational>& values,
                                            const SumsInterval& sums);

@@ -136,6 +136,7 @@ MomentData MomentsOfFile(const std::string& path, std::int32_t n, std::int32_t m
     return data;
   }
   const std::int64_t needed = ProbabilityCount(n, m);
+  data.read_whole = read.end == ReadEnd::kCount;
   if (!how.accept_short && read.good < needed) {
     // Where reading stopped and why is said; that the last number read stands for the rest is
     // not, since no bound is given.

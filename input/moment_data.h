@@ -29,6 +29,9 @@ struct MomentData {
   std::vector<std::string> warnings;
   // Empty, or why the data cannot be used, to show after the warnings; nothing else is then set.
   std::string refusal;
+  // From a file: every number asked for was read (no word that is not a number stopped the
+  // read, and the file did not end early).
+  bool read_whole = true;
   // The refusal is of a file that was not read whole (reading stopped at a word that is not a
   // number, or the file ended early), which the caller may choose to accept.
   bool not_read_whole = false;

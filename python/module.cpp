@@ -4,8 +4,12 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
+#include "unionbound/fields.h"
 #include "unionbound/partial_sums.h"
 #include "unionbound/unionbound.h"
 
@@ -41,74 +45,53 @@ auto WithoutShortHint(const Step& step) {
   }
 }
 
+// A result struct as a Python class with every field of its list.
+template <class T>
+void Bind(py::module_& module, const char* name) {
+  py::class_<T> bound(module, name);
+  unionbound::FieldList<T>::Each([&bound](const char* field, auto member, unionbound::Faces) {
+    bound.def_readonly(field, member);
+  });
+}
+
+template <class T>
+std::vector<std::pair<std::string, bool>> FieldNames() {
+  std::vector<std::pair<std::string, bool>> names;
+  unionbound::FieldList<T>::Each([&names](const char* field, auto, unionbound::Faces faces) {
+    names.emplace_back(field, faces == unionbound::Faces::kEvery);
+  });
+  return names;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_unionbound, module) {
-  using unionbound::Bound;
-  using unionbound::Bounds;
-  py::class_<Bound>(module, "Bound")
-      .def_readonly("found", &Bound::found)
-      .def_readonly("value", &Bound::value)
-      .def_readonly("fraction", &Bound::fraction)
-      .def_readonly("basis", &Bound::basis)
-      .def_readonly("solution", &Bound::solution)
-      .def_readonly("solution_fractions", &Bound::solution_fractions)
-      .def_readonly("status", &Bound::status)
-      .def_readonly("basis_changes", &Bound::basis_changes)
-      .def_readonly("seconds", &Bound::seconds);
-  using unionbound::ClassicalBound;
-  using unionbound::OrderRow;
-  py::class_<OrderRow>(module, "OrderRow")
-      .def_readonly("k", &OrderRow::k)
-      .def_readonly("status", &OrderRow::status)
-      .def_readonly("lower", &OrderRow::lower)
-      .def_readonly("upper", &OrderRow::upper)
-      .def_readonly("classical", &OrderRow::classical)
-      .def_readonly("bonferroni", &OrderRow::bonferroni)
-      .def_readonly("bonferroni_side", &OrderRow::bonferroni_side)
-      .def_readonly("dawson_sankoff_lower", &OrderRow::dawson_sankoff_lower)
-      .def_readonly("kwerel_upper", &OrderRow::kwerel_upper);
-  py::class_<ClassicalBound>(module, "ClassicalBound")
-      .def_readonly("name", &ClassicalBound::name)
-      .def_readonly("side", &ClassicalBound::side)
-      .def_readonly("value", &ClassicalBound::value)
-      .def_readonly("tightest", &ClassicalBound::tightest);
-  using unionbound::IndividualBound;
-  using unionbound::IndividualBounds;
-  using unionbound::IndividualMethod;
-  py::class_<IndividualMethod>(module, "IndividualMethod")
-      .def_readonly("name", &IndividualMethod::name)
-      .def_readonly("side", &IndividualMethod::side)
-      .def_readonly("value", &IndividualMethod::value)
-      .def_readonly("fraction", &IndividualMethod::fraction)
-      .def_readonly("tightest", &IndividualMethod::tightest);
-  py::class_<IndividualBound>(module, "IndividualBound")
-      .def_readonly("found", &IndividualBound::found)
-      .def_readonly("value", &IndividualBound::value)
-      .def_readonly("fraction", &IndividualBound::fraction)
-      .def_readonly("status", &IndividualBound::status)
-      .def_readonly("method", &IndividualBound::method)
-      .def_readonly("atoms", &IndividualBound::atoms)
-      .def_readonly("basis_changes", &IndividualBound::basis_changes)
-      .def_readonly("seconds", &IndividualBound::seconds);
-  py::class_<IndividualBounds>(module, "IndividualBounds")
-      .def_readonly("given", &IndividualBounds::given)
-      .def_readonly("lower", &IndividualBounds::lower)
-      .def_readonly("upper", &IndividualBounds::upper)
-      .def_readonly("methods", &IndividualBounds::methods)
-      .def_readonly("no_distribution_reason", &IndividualBounds::no_distribution_reason);
-  py::class_<Bounds>(module, "Bounds")
-      .def_readonly("n", &Bounds::n)
-      .def_readonly("m", &Bounds::m)
-      .def_readonly("S", &Bounds::S)
-      .def_readonly("S_fractions", &Bounds::S_fractions)
-      .def_readonly("lower", &Bounds::lower)
-      .def_readonly("upper", &Bounds::upper)
-      .def_readonly("by_order", &Bounds::by_order)
-      .def_readonly("classical", &Bounds::classical)
-      .def_readonly("individual", &Bounds::individual)
-      .def_readonly("notes", &Bounds::notes)
-      .def_readonly("no_distribution_reason", &Bounds::no_distribution_reason);
+  // Each struct with every field of its list (include/unionbound/fields.h), read-only.
+  using unionbound::Probability;
+  py::class_<Probability>(module, "Probability")
+      .def_property_readonly("kind",
+                             [](const Probability& p) { return unionbound::to_string(p.kind); })
+      .def_readonly("r", &Probability::r);
+  Bind<unionbound::Bound>(module, "Bound");
+  Bind<unionbound::OrderRow>(module, "OrderRow");
+  Bind<unionbound::ClassicalBound>(module, "ClassicalBound");
+  Bind<unionbound::IndividualMethod>(module, "IndividualMethod");
+  Bind<unionbound::IndividualBound>(module, "IndividualBound");
+  Bind<unionbound::IndividualBounds>(module, "IndividualBounds");
+  Bind<unionbound::Bounds>(module, "Bounds");
+  // The fields' names and whether the front shows each, for the front's tests: {struct: [(name,
+  // shown), ...]}.
+  module.def("fields", [] {
+    std::map<std::string, std::vector<std::pair<std::string, bool>>> fields;
+    fields["Bound"] = FieldNames<unionbound::Bound>();
+    fields["OrderRow"] = FieldNames<unionbound::OrderRow>();
+    fields["ClassicalBound"] = FieldNames<unionbound::ClassicalBound>();
+    fields["IndividualMethod"] = FieldNames<unionbound::IndividualMethod>();
+    fields["IndividualBound"] = FieldNames<unionbound::IndividualBound>();
+    fields["IndividualBounds"] = FieldNames<unionbound::IndividualBounds>();
+    fields["Bounds"] = FieldNames<unionbound::Bounds>();
+    return fields;
+  });
   module.def("version", &unionbound::Version);
   // The questions besides the union, as the front takes them: (keyword, name, help) each.
   module.def("question_kinds", [] {

@@ -129,6 +129,7 @@ Json JsonReport(const Bounds& bounds, const Shown& shown) {
     report["individual"] = IndividualJson(bounds.individual);
   }
   report["notes"] = Json(bounds.notes);
+  report["read_whole"] = bounds.read_whole;
   report["no_distribution_reason"] =
       bounds.no_distribution_reason.empty() ? Json(nullptr) : Json(bounds.no_distribution_reason);
   return report;

@@ -463,3 +463,19 @@ def test_every_question_of_the_library_is_a_keyword():
         unionbound.sharp_bounds(10, [2, 1.8], at_mots=3)
     with pytest.raises(ValueError, match="at_most must be a whole number from 1 to n=10"):
         unionbound.sharp_bounds(10, [2, 1.8], at_most=11)
+
+
+def test_every_field_the_library_shows_is_in_the_python_result():
+    # The library's one list of its results' fields, against the front's classes.
+    from dataclasses import fields
+    classes = {"Bound": unionbound.Bound, "Bounds": unionbound.Bounds,
+               "OrderRow": unionbound.OrderRow, "ClassicalBound": unionbound.ClassicalBound,
+               "IndividualBound": unionbound.IndividualBound,
+               "IndividualBounds": unionbound.IndividualBounds,
+               "IndividualMethod": unionbound.IndividualMethod}
+    listed = unionbound._unionbound.fields()
+    assert set(listed) == set(classes)
+    for name, cls in classes.items():
+        attributes = {f.name for f in fields(cls)}
+        shown = {field for field, in_every_face in listed[name] if in_every_face}
+        assert shown <= attributes, (name, shown - attributes)

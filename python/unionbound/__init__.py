@@ -253,6 +253,9 @@ class Bounds:
     no_distribution_reason : str
         When a bound is missing, why the data fit no distribution, as far as a plain look
         tells; empty otherwise.
+    read_whole : bool
+        False when a file was not read whole and accept_short=True let the last number read
+        stand for the rest (the notes say where reading stopped).
     success : bool
         Whether both bounds exist.
     status : int
@@ -273,6 +276,7 @@ class Bounds:
     classical: List[ClassicalBound] = field(default_factory=list)
     individual: Optional[IndividualBounds] = None
     no_distribution_reason: str = ""
+    read_whole: bool = True
     success: bool = True
     status: int = 0
     message: str = "both bounds found"
@@ -431,6 +435,7 @@ def _bounds(result: Any, exact: bool) -> Bounds:
         ],
         individual=_individual(result, exact),
         no_distribution_reason=result.no_distribution_reason,
+        read_whole=result.read_whole,
         **_outcome(result),
     )
 

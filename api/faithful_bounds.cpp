@@ -12,7 +12,6 @@
 #include "input/input_limits.h"
 #include "input/probability_input.h"
 #include "input/read_messages.h"
-#include "moments/binomial.h"
 #include "numeric/rounded_decimal.h"
 
 namespace unionbound {
@@ -121,22 +120,6 @@ std::vector<std::string> Fractions(const SequenceOf<Rational>& values) {
   return fractions;
 }
 
-// The program's read of `path`: nothing is opened when no number is needed.
-ProbabilityRead FaithfulRead(const std::string& path, std::int32_t n, std::int32_t m,
-                             const ReadProgress& progress) {
-  ReadPlan plan = MomentBlocks(n, m);
-  plan.progress = progress;
-  if (ProbabilityCount(n, m) == 0) {
-    // Every block is empty: nothing to read, and each sum is 0.
-    ProbabilityRead read;
-    read.block_sums.assign(plan.sizes.size(), 0.0);
-    read.exact = true;
-    read.exact_block_sums.resize(plan.sizes.size());
-    return read;
-  }
-  return ReadProbabilityFile(path.c_str(), plan);
-}
-
 }  // namespace
 
 Bounds FaithfulBoundsOf(std::int32_t n, const Vector& S, const SequenceOf<Rational>* exact_S,
@@ -165,7 +148,7 @@ Bounds FaithfulBoundsOfFile(const std::string& path, std::int32_t n, std::int32_
   if (const ThreadSetting threads = ReaderThreads(); !threads.problem.empty()) {
     notes.push_back("warning: " + threads.problem);
   }
-  const ProbabilityRead read = FaithfulRead(path, n, m, options.progress);
+  const ProbabilityRead read = ReadMomentBlocks(path, n, m, options.progress);
   ReadMessages messages = ReadWarnings(path, read, n, m);
   notes.insert(notes.end(), messages.warnings.begin(), messages.warnings.end());
   if (!messages.refusal.empty()) {

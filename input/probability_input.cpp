@@ -537,6 +537,11 @@ ImprobableNumbers FindImprobableNumbers(const ProbabilityRead& read) {
 }
 
 ProbabilityRead ReadProbabilities(std::int32_t n, std::int32_t m, const ReadProgress& progress) {
+  return ReadMomentBlocks("prob.txt", n, m, progress);
+}
+
+ProbabilityRead ReadMomentBlocks(const std::string& path, std::int32_t n, std::int32_t m,
+                                 const ReadProgress& progress) {
   ReadPlan plan = MomentBlocks(n, m);
   plan.progress = progress;
   if (ProbabilityCount(n, m) == 0) {
@@ -547,7 +552,7 @@ ProbabilityRead ReadProbabilities(std::int32_t n, std::int32_t m, const ReadProg
     read.exact_block_sums.resize(plan.sizes.size());
     return read;
   }
-  return ReadProbabilityFile("prob.txt", plan);
+  return ReadProbabilityFile(path.c_str(), plan);
 }
 
 }  // namespace unionbound

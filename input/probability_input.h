@@ -152,8 +152,11 @@ ImprobableNumbers FindImprobableNumbers(const ProbabilityRead& read);
 // `count` numbers of text in memory as one block, without exact sums, keeping none.
 ProbabilityRead ParseProbabilities(std::string_view text, std::int64_t count);
 
-// The ProbabilityCount(n, m) numbers of "prob.txt" in the working directory, summed in the
-// MomentBlocks(n, m), exactly too. The file is not opened when no number is needed.
+// The ProbabilityCount(n, m) numbers of `path`, summed in the MomentBlocks(n, m), exactly too.
+// The file is not opened when no number is needed.
+ProbabilityRead ReadMomentBlocks(const std::string& path, std::int32_t n, std::int32_t m,
+                                 const ReadProgress& progress = nullptr);
+// The same of "prob.txt" in the working directory.
 ProbabilityRead ReadProbabilities(std::int32_t n, std::int32_t m,
                                   const ReadProgress& progress = nullptr);
 

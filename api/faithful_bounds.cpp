@@ -59,9 +59,9 @@ std::string NotABoundWarning(Side side, const BoundResult& bound) {
 // Why the double walk's own bound was not shown.
 std::string ExactFindNote(Side side, const BoundWalk& double_walk, const Rational& exact) {
   std::string text = "the double-precision walk for the " + std::string(Name(side)) + " bound ";
-  if (double_walk.end != WalkEnd::kOptimal) {
+  if (double_walk.end != SolveEnd::kOptimal) {
     text +=
-        double_walk.end == WalkEnd::kRepeated ? "repeated a basis" : "found no feasible solution";
+        double_walk.end == SolveEnd::kRepeated ? "repeated a basis" : "found no feasible solution";
   } else {
     const double value = double_walk.result.value;
     text += "drifted to " + Digits17(value);
@@ -107,7 +107,7 @@ Bound FaithfulBound(Side side, const CheckedSide& checked) {
     bound.fraction = checked.checked->exact.result.value.get_str();
   }
   bound.routine_messages = LinSolveMessages(checked.walk.solve);
-  bound.end_message = WalkEndMessage(checked.shown_end);
+  bound.end_message = EndMessage(checked.shown_end);
   bound.notes = CheckNotes(side, checked);
   return bound;
 }

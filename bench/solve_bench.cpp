@@ -56,7 +56,7 @@ void BM_BothBounds(benchmark::State& state) {
     const BoundWalk high =
         WalkToBound(Goal::kMaximum, problem.objective, problem.nodes, problem.mu, Numerator);
     changes = low.basis_changes + high.basis_changes;
-    found = (low.end == WalkEnd::kOptimal) + (high.end == WalkEnd::kOptimal);
+    found = (low.end == SolveEnd::kOptimal) + (high.end == SolveEnd::kOptimal);
     benchmark::DoNotOptimize(low.result.value);
     benchmark::DoNotOptimize(high.result.value);
   }

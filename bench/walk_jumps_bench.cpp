@@ -96,7 +96,7 @@ void BothWalks(benchmark::State& state, Case c, WalkStride stride) {
         WalkToSharpBound<Number>(Side::kUpper, program, nullptr, stride);
     changes = lower.basis_changes + upper.basis_changes;
     moves = lower.moves + upper.moves;
-    found = (lower.end == WalkEnd::kOptimal) + (upper.end == WalkEnd::kOptimal);
+    found = (lower.end == SolveEnd::kOptimal) + (upper.end == SolveEnd::kOptimal);
     benchmark::DoNotOptimize(lower.result.basis);
     benchmark::DoNotOptimize(upper.result.basis);
   }

@@ -11,7 +11,7 @@ ExactBound ExactBoundOf(Side side, const Question& question, std::int32_t n,
   if (!question.the_union) {
     const Goal goal = side == Side::kLower ? Goal::kMinimum : Goal::kMaximum;
     const MomentProgramResult result = SolveMomentProgram(goal, question, n, S);
-    bound.found = result.status == ProgramStatus::kOptimal;
+    bound.found = result.status == SolveEnd::kOptimal;
     bound.value = result.value;
     bound.basis = result.basis;
     bound.solution = result.distribution;
@@ -22,13 +22,13 @@ ExactBound ExactBoundOf(Side side, const Question& question, std::int32_t n,
   // The union's program is formed here, so that a caller's time covers all of the side's work.
   const BoundWalkOf<Rational> walk =
       ExactSharpBound(side, UnionProgram<Rational>(n, S), nullptr, stride);
-  bound.found = walk.end == WalkEnd::kOptimal;
+  bound.found = walk.end == SolveEnd::kOptimal;
   if (bound.found) {
     bound.value = walk.result.value;
   }
   bound.basis = walk.result.basis;
   bound.solution = walk.result.solution;
-  bound.status = WalkEndName(walk.end);
+  bound.status = to_string(walk.end);
   bound.basis_changes = walk.basis_changes;
   bound.started_near_optimum = walk.started_near_optimum;
   return bound;

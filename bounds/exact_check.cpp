@@ -9,7 +9,7 @@ namespace unionbound {
 namespace {
 
 bool Acceptable(const BoundWalk& walk, const Rational& exact_value) {
-  if (walk.end != WalkEnd::kOptimal || !(walk.result.value >= 0.0 && walk.result.value <= 1.0)) {
+  if (walk.end != SolveEnd::kOptimal || !(walk.result.value >= 0.0 && walk.result.value <= 1.0)) {
     return false;
   }
   return abs(Rational(walk.result.value) - exact_value) <= kCheckTolerance;
@@ -32,10 +32,10 @@ BoundWalk Rounded(const BoundWalkOf<Rational>& exact) {
 // value there is negative. In exact arithmetic that happens only on moments that no
 // distribution has: such a basis is no feasible point, and the walk found no bound.
 BoundWalkOf<Rational> FeasibleOrNone(BoundWalkOf<Rational> walk) {
-  if (walk.end == WalkEnd::kOptimal) {
+  if (walk.end == SolveEnd::kOptimal) {
     for (const Rational& x : walk.result.solution) {
       if (sgn(x) < 0) {
-        walk.end = WalkEnd::kInfeasible;
+        walk.end = SolveEnd::kInfeasible;
         walk.result = BoundResultOf<Rational>{};
         break;
       }
@@ -69,7 +69,7 @@ BoundWalkOf<Rational> WalkFromStart(Side side, const UnionProgramOf<Rational>& p
     const IndexVector near = NearOptimalBasis(SharpBoundGoal(side, order), program.n, program.mu);
     if (!near.empty()) {
       BoundWalkOf<Rational> from_near = WalkToSharpBound<Rational>(side, program, &near, stride);
-      if (from_near.end == WalkEnd::kOptimal && AllPositive(from_near.result.solution)) {
+      if (from_near.end == SolveEnd::kOptimal && AllPositive(from_near.result.solution)) {
         from_near.started_near_optimum = true;
         return from_near;
       }
@@ -86,12 +86,12 @@ BoundWalkOf<Rational> ExactSharpBound(Side side, const UnionProgramOf<Rational>&
   if (start != nullptr && !start->empty()) {
     BoundWalkOf<Rational> walk =
         FeasibleOrNone(WalkToSharpBound<Rational>(side, program, start, stride));
-    if (walk.end == WalkEnd::kOptimal) {
+    if (walk.end == SolveEnd::kOptimal) {
       return walk;
     }
   }
   BoundWalkOf<Rational> walk = WalkFromStart(side, program, stride, moves_before_near_start);
-  if (walk.end == WalkEnd::kOptimal) {
+  if (walk.end == SolveEnd::kOptimal) {
     return walk;
   }
   // The walk's own end is a claim of its shape rules; the general simplex, which cannot cycle
@@ -99,11 +99,11 @@ BoundWalkOf<Rational> ExactSharpBound(Side side, const UnionProgramOf<Rational>&
   const MomentProgramResult general = SolveMomentProgram(
       side == Side::kLower ? Goal::kMinimum : Goal::kMaximum, kUnion, program.n, program.S);
   walk.basis_changes += general.pivots;
-  if (general.status == ProgramStatus::kInfeasible) {
-    walk.end = WalkEnd::kInfeasible;
+  if (general.status == SolveEnd::kInfeasible) {
+    walk.end = SolveEnd::kInfeasible;
     return walk;
   }
-  walk.end = WalkEnd::kOptimal;
+  walk.end = SolveEnd::kOptimal;
   walk.result.value = general.value;
   walk.result.basis = general.basis;
   walk.result.solution = general.distribution;
@@ -117,7 +117,7 @@ CheckedBound CheckSharpBound(Side side, const BoundWalk& double_walk,
   checked.shown = double_walk;
   checked.exact = ExactSharpBound(side, exact_program, &double_walk.last_basis, stride);
   switch (checked.exact.end) {
-    case WalkEnd::kOptimal:
+    case SolveEnd::kOptimal:
       if (Acceptable(double_walk, checked.exact.result.value)) {
         checked.check = BoundCheck::kConfirmed;
       } else {
@@ -125,11 +125,14 @@ CheckedBound CheckSharpBound(Side side, const BoundWalk& double_walk,
         checked.shown = Rounded(checked.exact);
       }
       break;
-    case WalkEnd::kInfeasible:
+    case SolveEnd::kInfeasible:
       checked.check = BoundCheck::kNoDistribution;
       break;
-    case WalkEnd::kRepeated:
-    case WalkEnd::kRefused:
+    case SolveEnd::kRepeated:
+    case SolveEnd::kRefused:
+    case SolveEnd::kStartNotFeasible:
+    case SolveEnd::kStartSingular:
+    case SolveEnd::kGaveUp:
       checked.check = BoundCheck::kUndecided;
       break;
   }

@@ -63,7 +63,7 @@ struct CheckedSide {
   BoundWalk walk;  // the double walk as it ended, its linear solve's status too
   std::optional<CheckedBound> checked;  // the exact check, when it ran
   BoundResult shown;                    // the bound reported
-  WalkEnd shown_end = WalkEnd::kRefused;
+  SolveEnd shown_end = SolveEnd::kRefused;
   // Whole milliseconds of real time for the walk and its check, as seconds.
   double seconds = 0.0;
 };

@@ -63,7 +63,7 @@ ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vec
   std::vector<char> atom_basic(static_cast<std::size_t>(data.atoms()), 0);
   for (std::int64_t step = 0;; ++step) {
     if (step > MostExactPivots(data)) {
-      run.end = ExactEnd::kGaveUp;
+      run.end = SolveEnd::kGaveUp;
       return run;
     }
     std::vector<std::int8_t> matrix(size * size, 0);
@@ -87,7 +87,7 @@ ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vec
     for (std::size_t k = 0; k < size; ++k) {
       const bool stays_zero = data.Artificial(basic[k]) && !objective.phase_one;
       if (x.numerators[k] < 0 || (stays_zero && x.numerators[k] != 0)) {
-        run.end = ExactEnd::kNotFeasible;
+        run.end = SolveEnd::kStartNotFeasible;
         return run;
       }
     }
@@ -100,7 +100,7 @@ ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vec
     // The first phase cannot go below 0: a feasible distribution ends it whatever the duals
     // say, and degenerate pivots to prove it would be wasted.
     if (objective.phase_one && artificials_zero) {
-      run.end = ExactEnd::kOptimal;
+      run.end = SolveEnd::kOptimal;
       run.x = std::move(x);
       return run;
     }
@@ -110,7 +110,7 @@ ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vec
     }
     const Column entering = FirstImproving(data, objective, y, atom_basic);
     if (entering < 0) {
-      run.end = ExactEnd::kOptimal;
+      run.end = SolveEnd::kOptimal;
       run.x = std::move(x);
       return run;
     }

@@ -7,19 +7,13 @@
 #include <vector>
 
 #include "bounds/atoms/atom_columns.h"
+#include "bounds/common/solve_end.h"
 #include "numeric/modular_solve.h"
 
 namespace unionbound::atoms {
 
-enum class ExactEnd {
-  kOptimal,
-  kNotFeasible,  // the start basis is not feasible in exact arithmetic
-  kFailed,       // a singular basis: the start was not a basis
-  kGaveUp,       // more exact pivots than the program allows itself
-};
-
 struct ExactRun {
-  ExactEnd end = ExactEnd::kFailed;
+  SolveEnd end = SolveEnd::kStartSingular;
   std::vector<Column> basic;
   IntegerSolution x;  // the basic solution times data.scale
 };

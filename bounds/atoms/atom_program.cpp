@@ -19,7 +19,6 @@ using atoms::ArtificialBasis;
 using atoms::AtomData;
 using atoms::Column;
 using atoms::Counted;
-using atoms::ExactEnd;
 using atoms::ExactRun;
 using atoms::ExactSimplex;
 using atoms::FloatSimplex;
@@ -44,7 +43,7 @@ EventList EventsOf(std::uint32_t subset) {
 // One bound from the exact run's solution.
 AtomBound BoundOf(const AtomData& data, const ExactRun& run) {
   AtomBound bound;
-  bound.status = ProgramStatus::kOptimal;
+  bound.status = SolveEnd::kOptimal;
   const mpz_class denominator = run.x.denominator * data.scale;
   for (std::size_t k = 0; k < data.size(); ++k) {
     const Column column = run.basic[k];
@@ -70,14 +69,14 @@ ExactRun ExactFrom(const AtomData& data, const Objective& objective,
                    const std::vector<Column>& start, const std::vector<Column>& fallback,
                    std::int64_t& pivots) {
   ExactRun run = ExactSimplex(data, objective, start, pivots);
-  if (run.end != ExactEnd::kOptimal && run.end != ExactEnd::kGaveUp && start != fallback) {
+  if (run.end != SolveEnd::kOptimal && run.end != SolveEnd::kGaveUp && start != fallback) {
     run = ExactSimplex(data, objective, fallback, pivots);
   }
   return run;
 }
 
 std::string GaveUpOr(const ExactRun& run, const char* fault) {
-  return run.end == ExactEnd::kGaveUp
+  return run.end == SolveEnd::kGaveUp
              ? "no optimum was proved within the exact pivots allowed (20 a row, and 2000)"
              : std::string(fault);
 }
@@ -142,11 +141,11 @@ ExactRun TwoPhases(const AtomData& data, FloatSimplex& simplex, bool floats, std
     const std::vector<Column> guess = simplex.Run(lowest_objective, first, pivots);
     lowest = ExactSimplex(data, lowest_objective, guess, pivots);
   }
-  if (lowest.end == ExactEnd::kOptimal) {
+  if (lowest.end == SolveEnd::kOptimal) {
     return lowest;
   }
   const ExactRun feasible = ExactFrom(data, phase_one, first, artificial, pivots);
-  if (feasible.end != ExactEnd::kOptimal) {
+  if (feasible.end != SolveEnd::kOptimal) {
     gave_up = GaveUpOr(feasible, "the exact simplex found no basis");
     return lowest;
   }
@@ -161,7 +160,7 @@ ExactRun TwoPhases(const AtomData& data, FloatSimplex& simplex, bool floats, std
   const std::vector<Column> guess =
       floats ? simplex.Run(lowest_objective, feasible.basic, pivots) : feasible.basic;
   lowest = ExactFrom(data, lowest_objective, guess, feasible.basic, pivots);
-  if (lowest.end != ExactEnd::kOptimal) {
+  if (lowest.end != SolveEnd::kOptimal) {
     gave_up = GaveUpOr(lowest, "the exact simplex lost its feasible basis");
   }
   return lowest;
@@ -195,7 +194,7 @@ AtomInterval FromEveryOrder(const Question& question, std::int32_t n,
   order.insert(order.end(), subsets.begin(), subsets.end());
   const std::uint32_t all = static_cast<std::uint32_t>(atoms.size() - 1);
   AtomBound bound;
-  bound.status = ProgramStatus::kOptimal;
+  bound.status = SolveEnd::kOptimal;
   for (const std::uint32_t atom : order) {
     Rational probability(atoms[atom], scale);
     probability.canonicalize();
@@ -284,7 +283,7 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
         simplex.RunDual(objective, DualStart(data, first_goal), pivots);
     first_run = ExactSimplex(data, objective, guess, pivots);
   }
-  const bool from_dual_start = first_run.end == ExactEnd::kOptimal;
+  const bool from_dual_start = first_run.end == SolveEnd::kOptimal;
   if (!from_dual_start) {
     std::string reason;
     std::string gave_up;
@@ -321,17 +320,17 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
         simplex.RunDual(second_objective, second_start, second_pivots);
     second_run = ExactSimplex(data, second_objective, guess, second_pivots);
   }
-  if (from_dual_start && second_run.end != ExactEnd::kOptimal) {
+  if (from_dual_start && second_run.end != SolveEnd::kOptimal) {
     const std::vector<Column> guess =
         simplex.RunFeasible(second_objective, first_run.basic, second_pivots);
     second_run = ExactSimplex(data, second_objective, guess, second_pivots);
   }
-  if (second_run.end != ExactEnd::kOptimal) {
+  if (second_run.end != SolveEnd::kOptimal) {
     const std::vector<Column> guess =
         floats ? simplex.Run(second_objective, first_run.basic, second_pivots) : first_run.basic;
     second_run = ExactFrom(data, second_objective, guess, first_run.basic, second_pivots);
   }
-  if (second_run.end != ExactEnd::kOptimal) {
+  if (second_run.end != SolveEnd::kOptimal) {
     return GaveUp(GaveUpOr(second_run, "the exact simplex lost its feasible basis"));
   }
   AtomBound& second_bound = second_goal == Goal::kMinimum ? interval.lower : interval.upper;

@@ -40,7 +40,7 @@ std::string EventWords(std::uint32_t subset);
 std::string AtomProgramLimit(std::int32_t n, std::int32_t m);
 
 struct AtomBound {
-  ProgramStatus status = ProgramStatus::kInfeasible;
+  SolveEnd status = SolveEnd::kInfeasible;
   Rational value;
   // The atoms of positive probability in the distribution that attains the value, as bit masks
   // of the events that occur, each with its probability.

@@ -579,7 +579,7 @@ MomentProgramResult SolveMomentProgram(Goal goal, const Question& objective, std
   }
   const Basis basis =
       OptimalBasis(std::move(*feasible), goal, objective, n, scaled, pricing, result.pivots);
-  result.status = ProgramStatus::kOptimal;
+  result.status = SolveEnd::kOptimal;
   for (std::size_t k = 0; k < basis.nodes.size(); ++k) {
     if (Cost(Goal::kMinimum, objective, basis.nodes[k]) != 0) {
       result.value += basis.values[k];

@@ -9,19 +9,15 @@
 #include <cstdint>
 
 #include "bounds/common/question.h"
+#include "bounds/common/solve_end.h"
 #include "numeric/exact_number.h"
 #include "numeric/types.h"
 
 namespace unionbound {
 
-enum class ProgramStatus {
-  kOptimal,
-  kInfeasible,  // no distribution on 0 .. n has the moments S
-};
-
 // When infeasible, value is 0 and basis and distribution are empty.
 struct MomentProgramResult {
-  ProgramStatus status = ProgramStatus::kInfeasible;
+  SolveEnd status = SolveEnd::kInfeasible;
   Rational value;
   IndexVector basis;                  // increasing column subscripts, m + 1 of them
   SequenceOf<Rational> distribution;  // x at each basis subscript; every other x_j is 0

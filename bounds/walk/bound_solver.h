@@ -56,13 +56,13 @@ BoundWalkOf<Number> WalkOver(Goal goal, const Columns& columns, const SequenceOf
           watch.cycle());
       walk.basis_changes = repeat.basis_changes;
       walk.last_basis = repeat.last_basis;
-      walk.end = WalkEnd::kRepeated;
+      walk.end = SolveEnd::kRepeated;
       return walk;
     }
   }
   walk.last_basis = walker.basis();
-  if (walker.end() == WalkEnd::kInfeasible) {
-    walk.end = WalkEnd::kInfeasible;
+  if (walker.end() == SolveEnd::kInfeasible) {
+    walk.end = SolveEnd::kInfeasible;
     return walk;
   }
 
@@ -72,7 +72,7 @@ BoundWalkOf<Number> WalkOver(Goal goal, const Columns& columns, const SequenceOf
   walk.solve = solved.status;
   walk.result.value = ScalarProduct<Number>(BasisCosts(columns, basis), walk.result.solution).value;
   walk.result.basis = basis;
-  walk.end = WalkEnd::kOptimal;
+  walk.end = SolveEnd::kOptimal;
   return walk;
 }
 

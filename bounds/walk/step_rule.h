@@ -14,7 +14,7 @@ namespace bound_walk_detail {
 // (kOptimal or kInfeasible) when it does not move.
 struct Step {
   bool moved = false;
-  WalkEnd end = WalkEnd::kOptimal;
+  SolveEnd end = SolveEnd::kOptimal;
   IndexVector next;
   std::int32_t leaving = basis_rules::kNone;  // the position left, when it moved
   std::int32_t entering = basis_rules::kNone;
@@ -41,7 +41,7 @@ struct StepRule {
     const EnteringRule rule = p % 2 == 1 ? variant.odd_position : variant.even_position;
     const std::int32_t e = EnteringSubscript(basis, p, rule, n);
     if (e == kNone) {
-      step.end = WalkEnd::kInfeasible;
+      step.end = SolveEnd::kInfeasible;
       return step;
     }
     step.moved = true;

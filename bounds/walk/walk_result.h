@@ -5,31 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#include "bounds/common/solve_end.h"
 #include "bounds/walk/bound_result.h"
 #include "numeric/lin_solve.h"
 #include "numeric/types.h"
 
 namespace unionbound {
 
-enum class WalkEnd {
-  kOptimal,     // no basic value negative
-  kInfeasible,  // "no feasible solution"
-  kRepeated,    // "the basis changes repeat; no bound found"
-  kRefused,     // inputs outside the requirements
-};
-
-// The line the interactive program writes on standard output for a walk that ended this way
-// (without its line end); empty for an optimal or refused walk.
-const char* WalkEndMessage(WalkEnd end);
-
-// The one-word name of an end for reports: "optimal", "infeasible", "cycle", "refused".
-const char* WalkEndName(WalkEnd end);
-
 // One solver call with how it ended and how many basis changes it made.
 template <class Number>
 struct BoundWalkOf {
   BoundResultOf<Number> result;
-  WalkEnd end = WalkEnd::kRefused;
+  SolveEnd end = SolveEnd::kRefused;
   std::int64_t basis_changes = 0;
   // The moves that made them up to the end (or to where a repeat was seen): one a change with
   // single steps, one a run where the walk jumped across it.

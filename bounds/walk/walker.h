@@ -89,7 +89,7 @@ class Walker {
   }
 
   // How the walk ends where it stands, once Ahead() is 0.
-  WalkEnd end() { return StepAhead(0).end; }
+  SolveEnd end() { return StepAhead(0).end; }
 
   // Moves on by `changes`, 1 .. Ahead().
   void Move(std::int64_t changes) {

@@ -65,8 +65,8 @@ TEST_P(FewPointDistributions, BothProgramsGiveTheExactOptimum) {
       const UnionProgramOf<Rational> program = UnionProgram<Rational>(n, S_exact);
       const BoundWalkOf<Rational> lower = ExactSharpBound(Side::kLower, program);
       const BoundWalkOf<Rational> upper = ExactSharpBound(Side::kUpper, program);
-      ASSERT_EQ(lower.end, WalkEnd::kOptimal) << where;
-      ASSERT_EQ(upper.end, WalkEnd::kOptimal) << where;
+      ASSERT_EQ(lower.end, SolveEnd::kOptimal) << where;
+      ASSERT_EQ(upper.end, SolveEnd::kOptimal) << where;
       EXPECT_EQ(lower.result.value, optimum.minimum) << where;
       EXPECT_EQ(upper.result.value, optimum.maximum) << where;
     }

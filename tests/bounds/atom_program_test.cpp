@@ -176,15 +176,15 @@ SumsInterval FromSums(const Question& question, std::int32_t n, std::int32_t m,
   }
   const MomentProgramResult low = SolveMomentProgram(Goal::kMinimum, question, n, S);
   const MomentProgramResult high = SolveMomentProgram(Goal::kMaximum, question, n, S);
-  EXPECT_EQ(low.status, ProgramStatus::kOptimal);
-  EXPECT_EQ(high.status, ProgramStatus::kOptimal);
+  EXPECT_EQ(low.status, SolveEnd::kOptimal);
+  EXPECT_EQ(high.status, SolveEnd::kOptimal);
   return {low.value, high.value};
 }
 
 // The bound's distribution gives every intersection its value and the question the bound.
 void ExpectAttains(const AtomBound& bound, const Question& question, std::int32_t n, std::int32_t m,
                    const std::vector<Rational>& values) {
-  ASSERT_EQ(bound.status, ProgramStatus::kOptimal);
+  ASSERT_EQ(bound.status, SolveEnd::kOptimal);
   Rational total;
   Rational counted;
   for (const auto& [atom, probability] : bound.distribution) {
@@ -404,8 +404,8 @@ TEST_P(AtomRefusedCase, NamesTheFirstOffendingEvents) {
   for (const AtomMethod method : {AtomMethod::kFloatThenExact, AtomMethod::kExactOnly}) {
     const AtomInterval interval = SolveAtomInterval(kUnion, c.n, c.m, values, method);
     EXPECT_EQ(interval.reason, c.reason);
-    EXPECT_EQ(interval.lower.status, ProgramStatus::kInfeasible);
-    EXPECT_EQ(interval.upper.status, ProgramStatus::kInfeasible);
+    EXPECT_EQ(interval.lower.status, SolveEnd::kInfeasible);
+    EXPECT_EQ(interval.upper.status, SolveEnd::kInfeasible);
   }
 }
 

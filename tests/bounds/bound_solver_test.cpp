@@ -228,7 +228,7 @@ TEST_P(RefusedInputs, GiveAnEmptyRecordAndTheirReason) {
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(IsEmptyRecord(run.result));
     const BoundWalk walk = WalkToBound(GoalOf(solver), in.c, in.z, in.mu);
-    EXPECT_EQ(walk.end, WalkEnd::kRefused);
+    EXPECT_EQ(walk.end, SolveEnd::kRefused);
     ASSERT_FALSE(walk.problem.empty());
     const std::string message = RefusalMessage(GoalOf(solver), walk.problem);
     EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;

@@ -64,8 +64,8 @@ TEST_P(ExactWalk, ReachesTheExactOptimumForEveryOrder) {
       const auto optimum = ExactOptimumOf(x, m);
       const std::string where = x.ToString() + ", m=" + std::to_string(m);
       ASSERT_EQ(printed, "") << where;
-      ASSERT_EQ(bounds.lower.end, WalkEnd::kOptimal) << where;
-      ASSERT_EQ(bounds.upper.end, WalkEnd::kOptimal) << where;
+      ASSERT_EQ(bounds.lower.end, SolveEnd::kOptimal) << where;
+      ASSERT_EQ(bounds.upper.end, SolveEnd::kOptimal) << where;
       EXPECT_EQ(bounds.lower.result.value, optimum.minimum) << where;
       EXPECT_EQ(bounds.upper.result.value, optimum.maximum) << where;
       for (const Rational& mass : bounds.lower.result.solution) {

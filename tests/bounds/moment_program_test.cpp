@@ -77,7 +77,7 @@ SequenceOf<Rational> IndependentEvents(int n, int m, const Rational& p) {
 void ExpectAttains(const MomentProgramResult& result, int n, const SequenceOf<Rational>& S,
                    Question objective, const std::string& where) {
   const auto orders = std::min<std::size_t>(S.size(), static_cast<std::size_t>(n) + 1);
-  ASSERT_EQ(result.status, ProgramStatus::kOptimal) << where;
+  ASSERT_EQ(result.status, SolveEnd::kOptimal) << where;
   ASSERT_EQ(result.basis.size(), orders) << where;
   ASSERT_EQ(result.distribution.size(), orders) << where;
   EXPECT_TRUE(std::is_sorted(result.basis.begin(), result.basis.end()) &&
@@ -193,7 +193,7 @@ TEST_P(EveryBasis, GivesTheBestFeasibleBasisForEveryQuestion) {
             const std::string where =
                 x.ToString() + ", m=" + std::to_string(m) + ", " + Describe(goal, objective);
             const MomentProgramResult result = SolveMomentProgram(goal, objective, n, S, pricing);
-            ASSERT_EQ(result.status, ProgramStatus::kOptimal) << where;
+            ASSERT_EQ(result.status, SolveEnd::kOptimal) << where;
             EXPECT_EQ(result.value, BestOver(feasible, goal, objective)) << where;
             ExpectAttains(result, n, S, objective, where);
           }
@@ -297,7 +297,7 @@ TEST_P(Infeasible, IsRecognisedForEveryQuestionAndGoal) {
       for (const Goal goal : kGoals) {
         const Question objective = testing::AskedQuestion(question, r);
         const MomentProgramResult result = SolveMomentProgram(goal, objective, row.n, S);
-        EXPECT_EQ(result.status, ProgramStatus::kInfeasible) << Describe(goal, objective);
+        EXPECT_EQ(result.status, SolveEnd::kInfeasible) << Describe(goal, objective);
         EXPECT_EQ(result.value, 0) << Describe(goal, objective);
         EXPECT_TRUE(result.basis.empty()) << Describe(goal, objective);
         EXPECT_TRUE(result.distribution.empty()) << Describe(goal, objective);
@@ -463,8 +463,8 @@ TEST_P(PricingsAgree, OnDrawnDistributions) {
                                 ", " + Describe(goal, objective);
       const MomentProgramResult scan = SolveMomentProgram(goal, objective, n, S, Pricing::kScan);
       const MomentProgramResult roots = SolveMomentProgram(goal, objective, n, S, Pricing::kRoots);
-      ASSERT_EQ(scan.status, ProgramStatus::kOptimal) << where;
-      ASSERT_EQ(roots.status, ProgramStatus::kOptimal) << where;
+      ASSERT_EQ(scan.status, SolveEnd::kOptimal) << where;
+      ASSERT_EQ(roots.status, SolveEnd::kOptimal) << where;
       EXPECT_EQ(roots.value, scan.value) << where;
       ExpectAttains(roots, n, S, objective, where);
       EXPECT_TRUE(goal == Goal::kMinimum ? roots.value <= truth : roots.value >= truth) << where;

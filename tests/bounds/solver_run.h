@@ -46,8 +46,8 @@ inline Goal GoalOf(Solver solver) {
 }
 
 // The line the program writes for a walk that ended this way.
-inline std::string SolverLine(WalkEnd end) {
-  const std::string message = WalkEndMessage(end);
+inline std::string SolverLine(SolveEnd end) {
+  const std::string message = EndMessage(end);
   return message.empty() ? "" : message + "\n";
 }
 
@@ -190,16 +190,16 @@ inline std::vector<Judged> JudgedBy(const Walk& walk, Solver solver, const Vecto
   return out;
 }
 
-inline WalkEnd EndOf(Outcome outcome) {
+inline SolveEnd EndOf(Outcome outcome) {
   switch (outcome) {
     case Outcome::kOptimal:
-      return WalkEnd::kOptimal;
+      return SolveEnd::kOptimal;
     case Outcome::kNoFeasibleSolution:
-      return WalkEnd::kInfeasible;
+      return SolveEnd::kInfeasible;
     case Outcome::kRepeat:
-      return WalkEnd::kRepeated;
+      return SolveEnd::kRepeated;
   }
-  return WalkEnd::kRefused;
+  return SolveEnd::kRefused;
 }
 
 // Basis changes the model's walk made: every step that found an entering subscript.

@@ -540,7 +540,7 @@ std::string Where(const JumpCase& in, Side side) {
 class JumpingWalk : public ::testing::TestWithParam<JumpCase> {};
 
 bool FeasibleOptimum(const BoundWalkOf<Rational>& walk) {
-  return walk.end == WalkEnd::kOptimal &&
+  return walk.end == SolveEnd::kOptimal &&
          std::all_of(walk.result.solution.begin(), walk.result.solution.end(),
                      [](const Rational& x) { return sgn(x) >= 0; });
 }
@@ -719,10 +719,10 @@ INSTANTIATE_TEST_SUITE_P(Distributions, JumpingWalker, ::testing::ValuesIn(Walke
 TEST(JumpingWalk, TablesReachEveryEndWithJumps) {
   std::map<std::string, int> reached;
   const auto note = [&](const std::string& kind, const auto& walk) {
-    reached[kind + " " + WalkEndName(walk.end)] += 1;
+    reached[kind + " " + to_string(walk.end)] += 1;
     // A walk that crossed at least five changes a move.
     if (walk.basis_changes >= 5 * walk.moves && walk.basis_changes > 0) {
-      reached[kind + " " + WalkEndName(walk.end) + " jumping"] += 1;
+      reached[kind + " " + to_string(walk.end) + " jumping"] += 1;
     }
   };
   for (const JumpCase& in : JumpCases()) {
@@ -747,7 +747,7 @@ TEST(JumpingWalk, TablesReachEveryEndWithJumps) {
   }
   for (const char* kind :
        {"exact optimal jumping", "exact infeasible jumping", "double optimal jumping",
-        "double infeasible jumping", "double cycle jumping"}) {
+        "double infeasible jumping", "double repeated jumping"}) {
     EXPECT_GE(reached[kind], 2) << kind << "\n" << counts;
   }
 }
@@ -759,7 +759,7 @@ TEST(JumpingWalk, CrossesABillionBasisChanges) {
   const std::int32_t n = 2'000'000'000;
   const UnionProgramOf<double> doubles = UnionProgram<double>(n, Vector{1.0, 1e9});
   const BoundWalk upper = WalkToSharpBound<double>(Side::kUpper, doubles);
-  EXPECT_EQ(upper.end, WalkEnd::kOptimal);
+  EXPECT_EQ(upper.end, SolveEnd::kOptimal);
   EXPECT_EQ(upper.result.basis, (IndexVector{999'999'999, 1'000'000'000}));
   EXPECT_EQ(upper.basis_changes, 999'999'999);
   const UnionProgramOf<Rational> exact =

@@ -87,7 +87,7 @@ TEST(WalkLength, StaysWithinTheBasesOfItsShape) {
             << "n=" << n << " m=" << m << " goal=" << static_cast<int>(goal);
         ++walks.count;
         walks.longest = std::max(walks.longest, walk.basis_changes);
-        walks.ended_without_bound += walk.end != WalkEnd::kOptimal ? 1 : 0;
+        walks.ended_without_bound += walk.end != SolveEnd::kOptimal ? 1 : 0;
       }
     }
   }

@@ -60,13 +60,13 @@ BoundWalkOf<Number> WalkRememberingBases(Goal goal, const Columns& columns,
     const EnteringRule rule = p % 2 == 1 ? variant.odd_position : variant.even_position;
     const std::int32_t e = EnteringSubscript(basis, p, rule, n);
     if (e == kNone) {
-      walk.end = WalkEnd::kInfeasible;
+      walk.end = SolveEnd::kInfeasible;
       return walk;
     }
     basis = ChangeBasis(basis, p, e);
     ++walk.basis_changes;
     if (!visited.insert(basis).second) {
-      walk.end = WalkEnd::kRepeated;
+      walk.end = SolveEnd::kRepeated;
       return walk;
     }
   }
@@ -75,7 +75,7 @@ BoundWalkOf<Number> WalkRememberingBases(Goal goal, const Columns& columns,
   walk.solve = solved.status;
   walk.result.value = ScalarProduct<Number>(BasisCosts(columns, basis), walk.result.solution).value;
   walk.result.basis = basis;
-  walk.end = WalkEnd::kOptimal;
+  walk.end = SolveEnd::kOptimal;
   return walk;
 }
 
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ClosedFormWalk, ::testing::ValuesIn(ProgramCa
 
 // Covers the ends the table is meant to cover, so that a change to it cannot drop them.
 TEST(ClosedFormWalk, TableReachesEveryEnd) {
-  std::set<WalkEnd> ends;
+  std::set<SolveEnd> ends;
   std::set<bool> parities;
   for (const ProgramCase& in : ProgramCases()) {
     UnionProgramOf<double> program;
@@ -265,8 +265,8 @@ TEST(ClosedFormWalk, TableReachesEveryEnd) {
     }
     parities.insert(in.mu.size() % 2 == 0);
   }
-  EXPECT_EQ(ends, (std::set<WalkEnd>{WalkEnd::kOptimal, WalkEnd::kInfeasible, WalkEnd::kRepeated,
-                                     WalkEnd::kRefused}));
+  EXPECT_EQ(ends, (std::set<SolveEnd>{SolveEnd::kOptimal, SolveEnd::kInfeasible,
+                                      SolveEnd::kRepeated, SolveEnd::kRefused}));
   EXPECT_EQ(parities.size(), 2u);
 }
 
@@ -289,7 +289,7 @@ TEST(RepeatDetection, EndsWhereTheRememberedBasesRepeat) {
       const ListedColumns<double> columns{c, nodes};
       const BoundWalk want = WalkRememberingBases<double>(goal, columns, in.mu, nullptr);
       ExpectSameWalk(WalkOver<double>(goal, columns, in.mu, nullptr, nullptr), want, where);
-      repeated += want.end == WalkEnd::kRepeated ? 1 : 0;
+      repeated += want.end == SolveEnd::kRepeated ? 1 : 0;
     }
   }
   EXPECT_GE(repeated, 4);
@@ -345,17 +345,17 @@ TEST(RepeatDetection, MatchesTheRememberedBasesOnDrawnWalks) {
       EXPECT_EQ(got.last_basis, want.last_basis) << where.str();
       EXPECT_EQ(got.result.basis, want.result.basis) << where.str();
       switch (want.end) {
-        case WalkEnd::kOptimal:
+        case SolveEnd::kOptimal:
           ++walks.optimal;
           break;
-        case WalkEnd::kInfeasible:
+        case SolveEnd::kInfeasible:
           ++walks.infeasible;
           break;
-        case WalkEnd::kRepeated:
+        case SolveEnd::kRepeated:
           ++walks.repeated;
           walks.longest_tail_and_cycle = std::max(walks.longest_tail_and_cycle, want.basis_changes);
           break;
-        case WalkEnd::kRefused:
+        default:  // a walk is never refused here, and the other ends are the simplexes'
           break;
       }
     }
@@ -417,7 +417,7 @@ TEST(RefusedWalk, PrintsNothingAndCarriesItsReason) {
         ConsoleOf([&] { walk = WalkToSharpBound<double>(Side::kLower, program); });
     EXPECT_EQ(printed.out, "");
     EXPECT_EQ(printed.err, "");
-    EXPECT_EQ(walk.end, WalkEnd::kRefused);
+    EXPECT_EQ(walk.end, SolveEnd::kRefused);
     ASSERT_FALSE(walk.problem.empty());
     EXPECT_EQ(walk.problem, in.problem);
     EXPECT_EQ(RefusalMessage(Goal::kMaximum, walk.problem),

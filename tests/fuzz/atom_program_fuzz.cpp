@@ -29,9 +29,9 @@ namespace {
 
 using unionbound::AtomBound;
 using unionbound::Goal;
-using unionbound::ProgramStatus;
 using unionbound::Question;
 using unionbound::Rational;
+using unionbound::SolveEnd;
 using unionbound::fuzzing::Bytes;
 
 bool Counted(const Question& question, std::uint32_t atom) {
@@ -49,7 +49,7 @@ void Require(bool condition) {
 void RequireAttains(const AtomBound& bound, const Question& question,
                     const std::vector<std::uint32_t>& subsets,
                     const std::vector<Rational>& values) {
-  Require(bound.status == ProgramStatus::kOptimal);
+  Require(bound.status == SolveEnd::kOptimal);
   Rational total;
   Rational counted;
   for (const auto& [atom, probability] : bound.distribution) {
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto low = unionbound::SolveMomentProgram(Goal::kMinimum, question, n, S);
   const auto high = unionbound::SolveMomentProgram(Goal::kMaximum, question, n, S);
   unionbound::SumsInterval sums;
-  sums.found = low.status == ProgramStatus::kOptimal && high.status == ProgramStatus::kOptimal;
+  sums.found = low.status == SolveEnd::kOptimal && high.status == SolveEnd::kOptimal;
   sums.lower = low.value;
   sums.upper = high.value;
 
@@ -146,8 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!interval.reason.empty()) {
     // Data that a distribution made always fit one.
     Require(spoil);
-    Require(interval.lower.status == ProgramStatus::kInfeasible);
-    Require(interval.upper.status == ProgramStatus::kInfeasible);
+    Require(interval.lower.status == SolveEnd::kInfeasible);
+    Require(interval.upper.status == SolveEnd::kInfeasible);
     return 0;
   }
   RequireAttains(interval.lower, question, subsets, values);

@@ -20,9 +20,9 @@ namespace {
 using unionbound::Goal;
 using unionbound::MomentProgramResult;
 using unionbound::Pricing;
-using unionbound::ProgramStatus;
 using unionbound::Question;
 using unionbound::Rational;
+using unionbound::SolveEnd;
 using unionbound::fuzzing::Bytes;
 
 bool Counted(const Question& question, std::int32_t j) {
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         unionbound::SolveMomentProgram(goal, question, n, S, Pricing::kScan);
     const MomentProgramResult roots =
         unionbound::SolveMomentProgram(goal, question, n, S, Pricing::kRoots);
-    if (scan.status != ProgramStatus::kOptimal || roots.status != ProgramStatus::kOptimal ||
+    if (scan.status != SolveEnd::kOptimal || roots.status != SolveEnd::kOptimal ||
         roots.value != scan.value) {
       std::abort();
     }

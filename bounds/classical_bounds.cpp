@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "bounds/common/pair_terms.h"
+
 namespace unionbound {
 namespace {
 
@@ -305,17 +307,11 @@ double SumOverEvents(const Vector& singles, const Vector& pairs, const Term& ter
 }  // namespace
 
 double DeCaenLower(const Vector& singles, const Vector& pairs) {
-  return SumOverEvents(singles, pairs, [](double p, double sum) { return p * p / sum; });
+  return SumOverEvents(singles, pairs, DeCaenTerm<double>);
 }
 
 double KuaiAlajajiTakaharaLower(const Vector& singles, const Vector& pairs) {
-  return SumOverEvents(singles, pairs, [](double p, double sum) {
-    // The least E[1/X | A_i] with E[X | A_i] = a puts its mass on floor(a) and floor(a) + 1.
-    const double a = sum / p;
-    const double k = std::floor(a);
-    const double t = a - k;
-    return (t / (k + 1.0) + (1.0 - t) / k) * p;
-  });
+  return SumOverEvents(singles, pairs, KuaiAlajajiTakaharaTerm<double>);
 }
 
 ClassicalBoundList PairwiseLowerBounds(const Vector& singles, const Vector& pairs) {

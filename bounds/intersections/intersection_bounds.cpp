@@ -6,6 +6,7 @@
 
 #include "bounds/atoms/given_subsets.h"
 #include "bounds/common/clock.h"
+#include "bounds/common/pair_terms.h"
 #include "bounds/intersections/event_sums_program.h"
 
 namespace unionbound {
@@ -83,7 +84,7 @@ Rational DeCaenLowerExact(const std::vector<Rational>& singles,
   Rational sum;
   for (std::size_t i = 0; i < singles.size(); ++i) {
     if (singles[i] > 0) {
-      sum += singles[i] * singles[i] / (singles[i] + pair_sums[i]);
+      sum += DeCaenTerm(singles[i], Rational(singles[i] + pair_sums[i]));
     }
   }
   return sum;
@@ -94,11 +95,7 @@ Rational KuaiAlajajiTakaharaLowerExact(const std::vector<Rational>& singles,
   Rational sum;
   for (std::size_t i = 0; i < singles.size(); ++i) {
     if (singles[i] > 0) {
-      const Rational a = (singles[i] + pair_sums[i]) / singles[i];
-      mpz_class k;
-      mpz_fdiv_q(k.get_mpz_t(), a.get_num_mpz_t(), a.get_den_mpz_t());
-      const Rational t = a - Rational(k);
-      sum += singles[i] * (t / Rational(k + 1) + (1 - t) / Rational(k));
+      sum += KuaiAlajajiTakaharaTerm(singles[i], Rational(singles[i] + pair_sums[i]));
     }
   }
   return sum;

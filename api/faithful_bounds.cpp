@@ -102,7 +102,9 @@ Bound FaithfulBound(Side side, const CheckedSide& checked) {
   const bool no_distribution =
       checked.checked && checked.checked->check == BoundCheck::kNoDistribution;
   bound.found = !no_distribution && !shown.basis.empty();
-  bound.status = no_distribution ? "infeasible" : bound.found ? "optimal" : "undecided";
+  bound.status = no_distribution ? Status::kInfeasible
+                 : bound.found   ? Status::kOptimal
+                                 : Status::kUndecided;
   if (bound.found && checked.checked && checked.checked->check != BoundCheck::kUndecided) {
     bound.fraction = checked.checked->exact.result.value.get_str();
   }
@@ -167,7 +169,7 @@ Bounds FaithfulBoundsOfFile(const std::string& path, std::int32_t n, std::int32_
   notes.insert(notes.end(), bounds.notes.begin(), bounds.notes.end());
   bounds.notes = std::move(notes);
   bounds.read_whole = read.end == ReadEnd::kCount;
-  if (bounds.lower.status == "infeasible" || bounds.upper.status == "infeasible") {
+  if (bounds.lower.status == Status::kInfeasible || bounds.upper.status == Status::kInfeasible) {
     const auto order = static_cast<std::size_t>(std::min(n, m)) + 1;
     bounds.no_distribution_reason = FirstImprobableNumber(path, read);
     if (bounds.no_distribution_reason.empty()) {

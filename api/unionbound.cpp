@@ -179,7 +179,7 @@ Bound BoundOf(const ExactBound& exact) {
   bound.basis.assign(exact.basis.begin(), exact.basis.end());
   bound.solution = NearestDoubles(exact.solution);
   bound.solution_fractions = Fractions(exact.solution);
-  bound.status = exact.status;
+  bound.status = exact.found ? Status::kOptimal : Status::kInfeasible;
   bound.basis_changes = exact.basis_changes;
   bound.seconds = exact.seconds;
   return bound;
@@ -188,13 +188,13 @@ Bound BoundOf(const ExactBound& exact) {
 OrderRow RowOf(const OrderBounds& row) {
   OrderRow out;
   out.k = row.k;
-  out.status = RowStatus(row.lower, row.upper);
+  out.status = row.lower.found && row.upper.found ? Status::kOptimal : Status::kInfeasible;
   out.lower = BoundOf(row.lower);
   out.upper = BoundOf(row.upper);
   out.classical = row.classical;
   if (row.classical) {
     out.bonferroni = row.bonferroni;
-    out.bonferroni_side = row.k % 2 == 1 ? "upper" : "lower";
+    out.bonferroni_side = row.k % 2 == 1 ? Side::kUpper : Side::kLower;
     out.dawson_sankoff_lower = row.dawson_sankoff_lower;
     out.kwerel_upper = row.kwerel_upper;
   }
@@ -205,7 +205,7 @@ IndividualBound IndividualOf(const IntersectionBounds& found, std::size_t place)
   const MethodBound& best = found.methods[place];
   IndividualBound out;
   out.found = true;
-  out.status = "optimal";
+  out.status = Status::kOptimal;
   out.value = NearestDouble(best.value);
   out.fraction = best.value.get_str();
   out.method = best.method;
@@ -223,8 +223,8 @@ IndividualBounds IndividualOf(const IntersectionBounds& found) {
   IndividualBounds out;
   out.given = true;
   if (!found.feasible) {
-    out.lower.status = "infeasible";
-    out.upper.status = "infeasible";
+    out.lower.status = Status::kInfeasible;
+    out.upper.status = Status::kInfeasible;
     out.no_distribution_reason = found.reason;
     return out;
   }
@@ -232,9 +232,8 @@ IndividualBounds IndividualOf(const IntersectionBounds& found) {
   out.upper = IndividualOf(found, found.upper);
   for (std::size_t k = 0; k < found.methods.size(); ++k) {
     const MethodBound& method = found.methods[k];
-    out.methods.push_back({method.method, method.side == Side::kLower ? "lower" : "upper",
-                           NearestDouble(method.value), method.value.get_str(),
-                           k == found.lower || k == found.upper});
+    out.methods.push_back({method.method, method.side, NearestDouble(method.value),
+                           method.value.get_str(), k == found.lower || k == found.upper});
   }
   return out;
 }
@@ -242,8 +241,7 @@ IndividualBounds IndividualOf(const IntersectionBounds& found) {
 std::vector<ClassicalBound> ClassicalOf(const ClassicalBoundList& table) {
   std::vector<ClassicalBound> rows;
   for (const ClassicalRow& row : table) {
-    rows.push_back(
-        {row.name, row.side == Side::kLower ? "lower" : "upper", row.value, Tightest(table, row)});
+    rows.push_back({row.name, row.side, row.value, Tightest(table, row)});
   }
   return rows;
 }

@@ -15,7 +15,6 @@ ExactBound ExactBoundOf(Side side, const Question& question, std::int32_t n,
     bound.value = result.value;
     bound.basis = result.basis;
     bound.solution = result.distribution;
-    bound.status = bound.found ? "optimal" : "infeasible";
     bound.basis_changes = result.pivots;
     return bound;
   }
@@ -28,7 +27,6 @@ ExactBound ExactBoundOf(Side side, const Question& question, std::int32_t n,
   }
   bound.basis = walk.result.basis;
   bound.solution = walk.result.solution;
-  bound.status = to_string(walk.end);
   bound.basis_changes = walk.basis_changes;
   bound.started_near_optimum = walk.started_near_optimum;
   return bound;

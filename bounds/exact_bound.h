@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "bounds/common/question.h"
 #include "bounds/walk/sharp_bounds.h"
@@ -18,7 +17,6 @@ struct ExactBound {
   Rational value;
   IndexVector basis;
   SequenceOf<Rational> solution;  // the extreme distribution at each basis entry
-  std::string status;             // "optimal", "infeasible" (or how a walk ended otherwise)
   std::int64_t basis_changes = 0;
   // The walk set out from a basis near the optimum; basis_changes counts the changes from there.
   bool started_near_optimum = false;

@@ -67,13 +67,6 @@ QuestionBounds SolveQuestion(const Question& question, std::int32_t n,
   return bounds;
 }
 
-std::string RowStatus(const ExactBound& lower, const ExactBound& upper) {
-  if (!lower.found) {
-    return lower.status;
-  }
-  return upper.found ? "optimal" : upper.status;
-}
-
 std::vector<OrderBounds> SolveByOrder(const Question& question, std::int32_t n,
                                       const SequenceOf<Rational>& S, bool classical) {
   const auto order = UsedOrder(n, static_cast<std::int32_t>(S.size()) - 1);

@@ -49,9 +49,6 @@ struct OrderBounds {
   std::optional<double> kwerel_upper;          // from k = 2 on
 };
 
-// "optimal" when both bounds of a row were found, otherwise the status of the first missing.
-std::string RowStatus(const ExactBound& lower, const ExactBound& upper);
-
 // One row per k = 1 .. min(m, n), each solved afresh from S_0 .. S_k. With `classical`, the
 // rows of a question that the classical bounds bound carry them, exact bounds rounded once.
 std::vector<OrderBounds> SolveByOrder(const Question& question, std::int32_t n,

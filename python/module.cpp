@@ -6,6 +6,7 @@
 
 #include <map>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,12 +46,20 @@ auto WithoutShortHint(const Step& step) {
   }
 }
 
-// A result struct as a Python class with every field of its list.
+// A result struct as a Python class with every field of its list; a side or a status as its
+// name ("lower", "optimal"), as the JSON gives it.
 template <class T>
 void Bind(py::module_& module, const char* name) {
   py::class_<T> bound(module, name);
   unionbound::FieldList<T>::Each([&bound](const char* field, auto member, unionbound::Faces) {
-    bound.def_readonly(field, member);
+    using Field = std::remove_cvref_t<decltype(std::declval<const T&>().*member)>;
+    if constexpr (std::is_enum_v<Field>) {
+      bound.def_property_readonly(field, [member](const T& value) {
+        return std::string(unionbound::to_string(value.*member));
+      });
+    } else {
+      bound.def_readonly(field, member);
+    }
   });
 }
 

@@ -33,7 +33,7 @@ Json BoundJson(const Bound& bound) {
   }
   json["solution"] = solution;
   json["solution_fractions"] = Json(bound.solution_fractions);
-  json["status"] = bound.status;
+  json["status"] = to_string(bound.status);
   json["basis_changes"] = bound.basis_changes;
   json["seconds"] = bound.seconds;
   return json;
@@ -44,14 +44,14 @@ Json ByOrderJson(const std::vector<OrderRow>& rows) {
   for (const OrderRow& row : rows) {
     Json json;
     json["k"] = row.k;
-    json["status"] = row.status;
+    json["status"] = to_string(row.status);
     json["lower"] = ValueJson(row.lower);
     json["upper"] = ValueJson(row.upper);
     json["lower_fraction"] = FractionJson(row.lower);
     json["upper_fraction"] = FractionJson(row.upper);
     if (row.classical) {
       json["bonferroni"] = NumberJson(row.bonferroni);
-      json["bonferroni_side"] = row.bonferroni_side;
+      json["bonferroni_side"] = to_string(row.bonferroni_side);
       json["dawson_sankoff_lower"] = OptionalJson(row.dawson_sankoff_lower);
       json["kwerel_upper"] = OptionalJson(row.kwerel_upper);
     }
@@ -64,7 +64,7 @@ Json ClassicalJson(const std::vector<ClassicalBound>& table) {
   Json rows = Json::array();
   for (const ClassicalBound& row : table) {
     rows.push_back({{"name", row.name},
-                    {"side", row.side},
+                    {"side", to_string(row.side)},
                     {"value", NumberJson(row.value)},
                     {"tightest", row.tightest}});
   }
@@ -75,7 +75,7 @@ Json IndividualBoundJson(const IndividualBound& bound) {
   Json json;
   json["value"] = bound.found ? NumberJson(bound.value) : Json(nullptr);
   json["fraction"] = bound.found ? Json(bound.fraction) : Json(nullptr);
-  json["status"] = bound.status;
+  json["status"] = to_string(bound.status);
   json["method"] = bound.found ? Json(bound.method) : Json(nullptr);
   json["atoms"] = bound.atoms;
   json["basis_changes"] = bound.basis_changes;
@@ -90,7 +90,7 @@ Json IndividualJson(const IndividualBounds& bounds) {
   Json methods = Json::array();
   for (const IndividualMethod& method : bounds.methods) {
     methods.push_back({{"name", method.name},
-                       {"side", method.side},
+                       {"side", to_string(method.side)},
                        {"value", NumberJson(method.value)},
                        {"fraction", method.fraction},
                        {"tightest", method.tightest}});

@@ -24,9 +24,9 @@ std::string BoundText(const char* which, const Bound& bound, bool exact) {
   if (bound.found) {
     out << NumberText(bound.fraction, bound.value, exact) << "\n";
   } else {
-    out << "none (" << bound.status << ")\n";
+    out << "none (" << to_string(bound.status) << ")\n";
   }
-  out << "  status " << bound.status << ", " << bound.basis_changes << " basis changes, "
+  out << "  status " << to_string(bound.status) << ", " << bound.basis_changes << " basis changes, "
       << bound.seconds << " s\n";
   out << "  basis {";
   for (std::int32_t subscript : bound.basis) {
@@ -63,7 +63,7 @@ std::string ByOrderText(const std::vector<OrderRow>& rows, bool exact) {
     std::vector<std::string> cells = {std::to_string(row.k), BoundCell(row.lower, exact),
                                       BoundCell(row.upper, exact)};
     if (classical) {
-      cells.push_back(Decimal(row.bonferroni) + " (" + row.bonferroni_side + ")");
+      cells.push_back(Decimal(row.bonferroni) + " (" + to_string(row.bonferroni_side) + ")");
       cells.push_back(OptionalCell(row.dawson_sankoff_lower));
       cells.push_back(OptionalCell(row.kwerel_upper));
     }
@@ -92,7 +92,7 @@ std::string ByOrderText(const std::vector<OrderRow>& rows, bool exact) {
 std::string ClassicalText(const std::vector<ClassicalBound>& table) {
   std::string text = "bounds from the same data (* the tightest of its side):\n";
   for (const ClassicalBound& row : table) {
-    text += std::string(row.tightest ? "* " : "  ") + row.side + "  " + row.name +
+    text += std::string(row.tightest ? "* " : "  ") + to_string(row.side) + "  " + row.name +
             std::string(row.name.size() < 40 ? 40 - row.name.size() : 1, ' ') + Decimal(row.value) +
             "\n";
   }
@@ -109,7 +109,7 @@ std::string IndividualText(const IndividualBounds& bounds, bool exact) {
        {std::pair<const char*, const IndividualBound&>{"lower", bounds.lower},
         std::pair<const char*, const IndividualBound&>{"upper", bounds.upper}}) {
     out << which << " bound: " << NumberText(bound.fraction, bound.value, exact) << "\n";
-    out << "  status " << bound.status << ", method " << bound.method;
+    out << "  status " << to_string(bound.status) << ", method " << bound.method;
     if (bound.method == "every atom") {
       out << ": " << bound.atoms << (bound.atoms == 1 ? " atom, " : " atoms, ")
           << bound.basis_changes << " basis changes";
@@ -118,7 +118,7 @@ std::string IndividualText(const IndividualBounds& bounds, bool exact) {
   }
   out << "by method:\n";
   for (const IndividualMethod& method : bounds.methods) {
-    out << (method.tightest ? "* " : "  ") << method.side << "  " << method.name
+    out << (method.tightest ? "* " : "  ") << to_string(method.side) << "  " << method.name
         << std::string(method.name.size() < 24 ? 24 - method.name.size() : 1, ' ')
         << NumberText(method.fraction, method.value, exact) << "\n";
   }

@@ -32,7 +32,7 @@ void WriteSolveMessages(const Bounds& bounds) {
 }
 
 bool FitsNoDistribution(const Bounds& bounds) {
-  return bounds.lower.status == "infeasible" || bounds.upper.status == "infeasible";
+  return bounds.lower.status == Status::kInfeasible || bounds.upper.status == Status::kInfeasible;
 }
 
 }  // namespace unionbound

@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <limits>
 
-namespace unionbound {
+#include "unionbound/words.h"
 
-// The lower or the upper end of an interval of bounds.
-enum class Side { kLower, kUpper };
+namespace unionbound {
 
 // The goal of a linear program, another thing: for odd order the union's lower bound is the
 // maximum of its walk's program.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "unionbound/questions.h"
+#include "unionbound/words.h"
 
 namespace unionbound {
 
@@ -74,7 +75,7 @@ inline constexpr std::int32_t kLargestFaithfulOrder = 20;
 
 // One sharp bound, as the batch program's JSON reports it.
 struct Bound {
-  bool found = false;    // false when no distribution has the moments (status "infeasible")
+  bool found = false;    // false when no distribution has the moments (Status::kInfeasible)
   double value = 0.0;    // the double nearest to the exact optimum; NaN when not found
   std::string fraction;  // the exact optimum, "7/10"; empty when not found
   // The optimal basis: the counts of occurring events that carry the extreme distribution, and
@@ -82,15 +83,15 @@ struct Bound {
   std::vector<std::int32_t> basis;
   std::vector<double> solution;
   std::vector<std::string> solution_fractions;
-  std::string status;  // "optimal" or "infeasible"
+  Status status = Status::kInfeasible;
   // The walk's steps; a jump across a run of equal basis changes counts each change in it.
   std::int64_t basis_changes = 0;
   double seconds = 0.0;  // to the microsecond
 
   // With Method::kFaithfulDouble, where `value`, `basis` and `solution` are what the walk (or
   // the exact optimum that stood in for it) shows, also where no distribution has the data:
-  // `status` is "optimal", "infeasible" when the exact check proved that no distribution has
-  // the data, or "undecided" when no bound was shown and nothing was proved. The three below
+  // `status` is kOptimal, kInfeasible when the exact check proved that no distribution has the
+  // data, or kUndecided when no bound was shown and nothing was proved. The three below
   // are what unionbound says of this side, in its words: the lines its numerical routines write
   // on standard output (the final linear solve's), the line the walk's end writes there after
   // both sides ("no feasible solution"; empty for none), and the notes for standard error (the
@@ -104,12 +105,12 @@ struct Bound {
 // bounds of that order when they are asked for and bound the question (the union only).
 struct OrderRow {
   std::int32_t k = 0;
-  std::string status;  // "optimal", or the status of the first bound not found
+  Status status = Status::kInfeasible;  // kOptimal when both bounds were found
   Bound lower;
   Bound upper;
   bool classical = false;                                        // whether the next four are given
   double bonferroni = std::numeric_limits<double>::quiet_NaN();  // B_k
-  std::string bonferroni_side;                 // "upper" for odd k, "lower" for even k
+  Side bonferroni_side = Side::kUpper;         // kUpper for odd k, kLower for even k
   std::optional<double> dawson_sankoff_lower;  // from k = 2 on
   std::optional<double> kwerel_upper;          // from k = 2 on
 };
@@ -117,7 +118,7 @@ struct OrderRow {
 // One row of the classical bounds shown beside the sharp ones (Options::classical).
 struct ClassicalBound {
   std::string name;  // "Bonferroni B2", "Kwerel upper", "sharp lower (this program)", ...
-  std::string side;  // "lower" or "upper"
+  Side side = Side::kLower;
   double value = std::numeric_limits<double>::quiet_NaN();
   bool tightest = false;  // no finite value of its side is tighter
 };
@@ -131,7 +132,7 @@ struct IndividualBound {
   bool found = false;  // false when no distribution has the intersections (status "infeasible")
   double value = std::numeric_limits<double>::quiet_NaN();  // nearest to the exact value
   std::string fraction;                                     // the exact value; empty if none
-  std::string status;                                       // "optimal" or "infeasible"
+  Status status = Status::kInfeasible;
   // The method that gave it: "every atom" (the exact optimum), "each event's sums", "sharp from
   // the sums", or a classical bound's name; empty if none.
   std::string method;
@@ -145,7 +146,7 @@ struct IndividualBound {
 // What one method proves, exactly.
 struct IndividualMethod {
   std::string name;  // as IndividualBound::method
-  std::string side;  // "lower" or "upper"
+  Side side = Side::kLower;
   double value = std::numeric_limits<double>::quiet_NaN();
   std::string fraction;
   bool tightest = false;  // the bound of its side that the interval takes

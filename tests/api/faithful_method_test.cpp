@@ -94,7 +94,7 @@ TEST_P(FaithfulAsProgram, ShowsWhatTheProgramShows) {
     said.insert(said.end(), bound->notes.begin(), bound->notes.end());
   }
   const bool no_distribution =
-      bounds.lower.status == "infeasible" || bounds.upper.status == "infeasible";
+      bounds.lower.status == Status::kInfeasible || bounds.upper.status == Status::kInfeasible;
   if (no_distribution) {
     said.push_back("the data as written fit no probability distribution: " +
                    bounds.no_distribution_reason + "; no value shown is a bound for real events");

@@ -68,7 +68,7 @@ Json AsJson(const Bound& bound) {
           {"basis", bound.basis},
           {"solution", solution},
           {"solution_fractions", bound.solution_fractions},
-          {"status", bound.status},
+          {"status", to_string(bound.status)},
           {"basis_changes", bound.basis_changes}};
 }
 
@@ -88,7 +88,7 @@ void ExpectSameAsBatch(const Bounds& api, const Json& batch, const std::string& 
   EXPECT_EQ(Json(api.S_fractions), batch["S_fractions"]) << what;
   EXPECT_EQ(AsJson(api.lower), WithoutTime(batch["lower"])) << what;
   EXPECT_EQ(AsJson(api.upper), WithoutTime(batch["upper"])) << what;
-  EXPECT_EQ(api.lower.found, api.lower.status == "optimal") << what;
+  EXPECT_EQ(api.lower.found, api.lower.status == Status::kOptimal) << what;
   EXPECT_TRUE(std::isnan(api.upper.value) != api.upper.found) << what;
 }
 

@@ -202,7 +202,6 @@ TEST_P(LargeBatchRun, BoundsAreTheSameWithSingleSteps) {
     EXPECT_EQ(got->value, want->value);
     EXPECT_EQ(got->basis, want->basis);
     EXPECT_EQ(got->solution, want->solution);
-    EXPECT_EQ(got->status, want->status);
     EXPECT_FALSE(want->started_near_optimum);
     if (!got->started_near_optimum) {
       EXPECT_EQ(got->basis_changes, want->basis_changes);

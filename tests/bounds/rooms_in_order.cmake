@@ -1,5 +1,6 @@
-# Inside bounds/, the includes run one way: each room includes only the rooms below it, and none
-# includes the question level on top (bounds/*.h). Run as cmake -DSOURCE_DIR=... -P.
+# Inside bounds/, the includes run one way: each room includes only the rooms below it, none
+# includes the question level on top (bounds/*.h), and nothing in bounds/ includes the floors
+# above it but the public words (unionbound/words.h). Run as cmake -DSOURCE_DIR=... -P.
 cmake_minimum_required(VERSION 3.21)
 set(below_common "")
 set(below_walk "common")
@@ -22,6 +23,17 @@ foreach(room common walk program atoms intersections)
         string(APPEND found "\n  ${name}: ${line}")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+# Of the public library, the solvers take only the words it shares with them.
+file(GLOB_RECURSE all_sources "${SOURCE_DIR}/bounds/*.cpp" "${SOURCE_DIR}/bounds/*.h")
+foreach(source IN LISTS all_sources)
+  file(STRINGS "${source}" includes REGEX "^#include \"(unionbound|api|apps|input)/")
+  foreach(line IN LISTS includes)
+    if(NOT line STREQUAL "#include \"unionbound/words.h\"")
+      file(RELATIVE_PATH name "${SOURCE_DIR}" "${source}")
+      string(APPEND found "\n  ${name}: ${line}")
+    endif()
   endforeach()
 endforeach()
 if(found)

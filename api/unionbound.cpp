@@ -211,7 +211,7 @@ IndividualBound IndividualOf(const IntersectionBounds& found, std::size_t place)
   out.method = best.method;
   out.seconds = found.seconds;
   if (found.atoms_solved && place < 2) {
-    const AtomBound& atoms = best.side == Side::kLower ? found.atoms.lower : found.atoms.upper;
+    const AtomBound& atoms = found.atoms[best.side];
     out.atoms = static_cast<std::int64_t>(atoms.distribution.size());
     out.basis_changes = atoms.pivots;
     out.seconds = atoms.seconds;

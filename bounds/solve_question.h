@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bounds/common/interval.h"
 #include "bounds/common/question.h"
 #include "bounds/exact_bound.h"
 #include "bounds/exact_check.h"
@@ -24,10 +25,8 @@ namespace unionbound {
 std::int32_t UsedOrder(std::int32_t n, std::int32_t m);
 
 // Both sharp bounds of a question in exact arithmetic.
-struct QuestionBounds {
+struct QuestionBounds : Interval<ExactBound> {
   std::int32_t order = 0;  // the orders used, 0 .. order
-  ExactBound lower;
-  ExactBound upper;
   // What is said beside the bounds, without a program's name: the orders above n left out.
   std::vector<std::string> notes;
 };
@@ -39,10 +38,8 @@ QuestionBounds SolveQuestion(const Question& question, std::int32_t n,
 
 // The bounds from the orders 1 .. k alone, beside the classical bounds of that order when they
 // are asked for and bound the question.
-struct OrderBounds {
+struct OrderBounds : Interval<ExactBound> {
   std::int32_t k = 0;
-  ExactBound lower;
-  ExactBound upper;
   bool classical = false;
   double bonferroni = 0.0;  // B_k: an upper bound for odd k, a lower bound for even k
   std::optional<double> dawson_sankoff_lower;  // from k = 2 on
@@ -65,10 +62,8 @@ struct CheckedSide {
   double seconds = 0.0;
 };
 
-struct CheckedUnionBounds {
+struct CheckedUnionBounds : Interval<CheckedSide> {
   std::int32_t order = 0;
-  CheckedSide lower;
-  CheckedSide upper;
   std::vector<std::string> notes;  // as QuestionBounds::notes
   // The exact check found that no distribution has these moments: no value is a bound.
   bool fits_no_distribution = false;

@@ -296,13 +296,13 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
       return GaveUp(std::move(gave_up));
     }
   }
-  AtomBound& first_bound = first_goal == Goal::kMinimum ? interval.lower : interval.upper;
+  AtomBound& first_bound = interval[first_goal == Goal::kMinimum ? Side::kLower : Side::kUpper];
   first_bound = BoundOf(data, first_run);
   first_bound.pivots = pivots;
   first_bound.seconds = SecondsSince(start);
   if (first_bound.value == (first_goal == Goal::kMinimum ? 1 : 0)) {
     // No distribution counts more than all of it, or less than none of it.
-    AtomBound& other = first_goal == Goal::kMinimum ? interval.upper : interval.lower;
+    AtomBound& other = interval[first_goal == Goal::kMinimum ? Side::kUpper : Side::kLower];
     other = first_bound;
     other.pivots = 0;
     other.seconds = 0.0;
@@ -333,7 +333,7 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   if (second_run.end != SolveEnd::kOptimal) {
     return GaveUp(GaveUpOr(second_run, "the exact simplex lost its feasible basis"));
   }
-  AtomBound& second_bound = second_goal == Goal::kMinimum ? interval.lower : interval.upper;
+  AtomBound& second_bound = interval[second_goal == Goal::kMinimum ? Side::kLower : Side::kUpper];
   second_bound = BoundOf(data, second_run);
   second_bound.pivots = second_pivots;
   second_bound.seconds = SecondsSince(start);

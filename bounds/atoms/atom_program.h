@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bounds/atoms/given_subsets.h"
+#include "bounds/common/interval.h"
 #include "bounds/common/question.h"
 #include "bounds/program/moment_program.h"
 #include "numeric/exact_number.h"
@@ -49,9 +50,7 @@ struct AtomBound {
   double seconds = 0.0;
 };
 
-struct AtomInterval {
-  AtomBound lower;
-  AtomBound upper;
+struct AtomInterval : Interval<AtomBound> {
   // Why the data fit no distribution, with the first offending subset of events; empty when
   // both bounds were found.
   std::string reason;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bounds/common/interval.h"
 #include "numeric/exact_number.h"
 
 namespace unionbound {
@@ -53,10 +54,8 @@ ShareBounds UnionShareBounds(std::int32_t others, const Rational& mass, const Ra
 
 // The bounds on the union from every event's sums, or why those sums fit no distribution (the
 // first event whose own sums fit none, or shares that need more than a probability of 1).
-struct EventSumsInterval {
+struct EventSumsInterval : Interval<Rational> {
   bool feasible = false;
-  Rational lower;
-  Rational upper;
   std::string reason;
 };
 EventSumsInterval SolveEventSums(std::int32_t n, const EventSums& sums);

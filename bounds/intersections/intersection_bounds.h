@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bounds/atoms/atom_program.h"
+#include "bounds/common/interval.h"
 #include "bounds/common/question.h"
 #include "numeric/exact_number.h"
 
@@ -52,10 +53,8 @@ struct IntersectionBounds {
 };
 
 // The sharp bounds from the sums alone, as solved before: each found or not, with its value.
-struct SumsInterval {
+struct SumsInterval : Interval<Rational> {
   bool found = false;
-  Rational lower;
-  Rational upper;
   std::string reason;  // why not found, if a plain reason shows
 };
 

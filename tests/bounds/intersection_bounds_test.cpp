@@ -93,7 +93,11 @@ SumsInterval SharpFromSums(const Question& question, std::int32_t n,
     S.push_back(sum);
   }
   const QuestionBounds sharp = SolveQuestion(question, n, S);
-  return {sharp.lower.found && sharp.upper.found, sharp.lower.value, sharp.upper.value, ""};
+  SumsInterval sums;
+  sums.found = sharp.lower.found && sharp.upper.found;
+  sums.lower = sharp.lower.value;
+  sums.upper = sharp.upper.value;
+  return sums;
 }
 
 IntersectionBounds Solve(const System& system, std::int32_t m, const Question& question = kUnion) {

@@ -1,5 +1,7 @@
 #pragma once
 
+// One sharp bound in exact arithmetic, by the solver its question takes.
+
 #include <cstdint>
 
 #include "bounds/common/question.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The check of a double walk's bound in exact arithmetic, and the exact walk it rests on.
+
 #include "bounds/walk/bound_solver.h"
 #include "bounds/walk/sharp_bounds.h"
 #include "numeric/exact_number.h"

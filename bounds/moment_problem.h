@@ -1,5 +1,7 @@
 #pragma once
 
+// The plain reasons that binomial moments fit no distribution, in words for a message.
+
 #include <cstdint>
 #include <string>
 

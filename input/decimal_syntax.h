@@ -1,5 +1,7 @@
 #pragma once
 
+// The grammar of a number as every reader takes it.
+
 #include <cstddef>
 
 // The one grammar of a number in "prob.txt" and on the batch program's command line: the

@@ -1,5 +1,7 @@
 #pragma once
 
+// Decimals and fractions as exact rationals, as they are written.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The sizes a run takes: the orders, the count of probabilities, the memory for every value.
+
 #include <cstdint>
 #include <string>
 

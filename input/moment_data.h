@@ -1,5 +1,7 @@
 #pragma once
 
+// The binomial moments a face asks for, from written items or a file, with what is said of them.
+
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The read of a file of intersection probabilities, summed by block on every core.
+
 #include <cstdint>
 #include <functional>
 #include <string>

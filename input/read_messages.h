@@ -1,5 +1,7 @@
 #pragma once
 
+// The warnings and refusals of a read, in the words every face shows.
+
 #include <cstdint>
 #include <string>
 #include <string_view>

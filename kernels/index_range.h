@@ -1,5 +1,7 @@
 #pragma once
 
+// Runs of consecutive subscripts, and the entries of a sequence at given positions.
+
 #include <cstdint>
 #include <stdexcept>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The powers of a basis's nodes and the node polynomial whose sign tests a basic value.
+
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>

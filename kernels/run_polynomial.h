@@ -1,5 +1,7 @@
 #pragma once
 
+// The polynomial of a test along a run of the walk, and its first failing step.
+
 #include <cstdint>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Binomial coefficients and the count of probabilities of orders 1 .. m.
+
 #include <cstdint>
 
 namespace unionbound {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The binomial moments S_0 .. S_m from the blocks of probabilities.
+
 #include <cstdint>
 
 #include "numeric/types.h"

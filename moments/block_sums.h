@@ -1,5 +1,7 @@
 #pragma once
 
+// Sums of a repeated number as the reading loop rounds them, without its steps.
+
 #include <cstdint>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The power moments from the binomial ones, by the Stirling numbers of the second kind.
+
 #include <cstdint>
 
 #include <vector>

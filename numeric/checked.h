@@ -1,5 +1,7 @@
 #pragma once
 
+// A routine's value with how it went.
+
 namespace unionbound {
 
 // A routine's value with how the routine went. When `status` reports a failed precondition,

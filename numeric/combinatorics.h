@@ -1,5 +1,7 @@
 #pragma once
 
+// Subsets of a set, and whole powers of numbers.
+
 #include <cstddef>
 #include <utility>
 

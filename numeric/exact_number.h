@@ -1,5 +1,7 @@
 #pragma once
 
+// GMP's exact rationals, with the nearest double of each.
+
 #include <gmpxx.h>
 
 #include <cstdint>

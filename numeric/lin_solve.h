@@ -1,5 +1,7 @@
 #pragma once
 
+// The linear-system solver LinSolve, Gaussian elimination in any number type.
+
 #include <cstdint>
 #include <utility>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// What the routines need of a number type: its undefined value, its sign, its wide integers.
+
 #include <limits>
 
 namespace unionbound {

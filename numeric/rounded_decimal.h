@@ -1,5 +1,7 @@
 #pragma once
 
+// Exact rationals written as rounded decimals.
+
 #include <string>
 
 #include "numeric/exact_number.h"

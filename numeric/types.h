@@ -1,5 +1,7 @@
 #pragma once
 
+// The shared containers: sequences of numbers, index vectors and matrices.
+
 #include <cstdint>
 #include <deque>
 

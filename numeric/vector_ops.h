@@ -1,5 +1,7 @@
 #pragma once
 
+// Scalar products and sums of sequences.
+
 #include <utility>
 
 #include "numeric/checked.h"

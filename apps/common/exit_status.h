@@ -1,5 +1,7 @@
 #pragma once
 
+// The exit statuses both programs share.
+
 namespace unionbound::exit_status {
 
 // What both programs end with, as the README and the manual pages list them: the same failure

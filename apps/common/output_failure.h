@@ -1,5 +1,7 @@
 #pragma once
 
+// The first failure to write standard output, for a program's exit status.
+
 #include <cerrno>
 #include <cstdio>
 #include <iostream>

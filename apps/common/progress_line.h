@@ -1,5 +1,7 @@
 #pragma once
 
+// The line on standard error that shows how far a long read has come.
+
 #include <chrono>
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The batch program's whole run, apart from main() so that tests and the fuzzer can call it.
+
 namespace unionbound {
 
 // The whole batch program on its command line: the report on standard output, refusals and

@@ -1,5 +1,7 @@
 #pragma once
 
+// The interactive program's whole run, apart from main() so that tests can call it.
+
 namespace unionbound {
 
 // One interactive run on the standard streams, "prob.txt" and "result.txt" in the working

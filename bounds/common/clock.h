@@ -1,5 +1,8 @@
 #pragma once
 
+// The clocks that time the bounds: whole milliseconds for the interactive program, seconds for the
+// rest.
+
 #include <chrono>
 #include <cstdint>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The integer rules of the walk: its start bases, its steps and its runs of equal steps.
+
 #include <cstdint>
 
 #include "bounds/common/question.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// What a walk finds: the bound, its basis and the distribution on it.
+
 #include "numeric/number_traits.h"
 #include "numeric/types.h"
 

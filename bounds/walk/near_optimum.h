@@ -1,5 +1,7 @@
 #pragma once
 
+// A start for the walk near its optimum, from the nodes of the quadrature of the moments.
+
 #include <cstdint>
 
 #include "bounds/walk/basis_rules.h"

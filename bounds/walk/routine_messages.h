@@ -1,5 +1,6 @@
-// The numerical routines' statuses in the words the interactive program has always printed.
 #pragma once
+
+// The numerical routines' statuses in the words the interactive program has always printed.
 
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The union's two moment programs and the walk that gives each sharp bound.
+
 #include <cstdint>
 #include <string>
 

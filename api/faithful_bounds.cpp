@@ -147,8 +147,8 @@ Bounds FaithfulBoundsOfFile(const std::string& path, std::int32_t n, std::int32_
   }
   std::vector<std::string> notes;
   // The reader's thread count is said first, as the program says it before it reads.
-  if (const ThreadSetting threads = ReaderThreads(); !threads.problem.empty()) {
-    notes.push_back("warning: " + threads.problem);
+  if (const ThreadSetting threads = ReaderThreads(); !threads.refusal.empty()) {
+    notes.push_back("warning: " + threads.refusal);
   }
   const ProbabilityRead read = ReadMomentBlocks(path, n, m, options.progress);
   ReadMessages messages = ReadWarnings(path, read, n, m);

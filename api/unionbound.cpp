@@ -149,8 +149,8 @@ MomentData FileData(const std::string& path, std::int32_t n, std::int32_t m,
   how.progress = options.progress;
   MomentData data = MomentsOfFile(path, n, m, how);
   // The reader's thread count is said first, as the programs say it before they read.
-  if (const ThreadSetting threads = ReaderThreads(); !threads.problem.empty()) {
-    data.warnings.insert(data.warnings.begin(), "warning: " + threads.problem);
+  if (const ThreadSetting threads = ReaderThreads(); !threads.refusal.empty()) {
+    data.warnings.insert(data.warnings.begin(), "warning: " + threads.refusal);
   }
   return Usable(std::move(data));
 }
@@ -225,7 +225,7 @@ IndividualBounds IndividualOf(const IntersectionBounds& found) {
   if (!found.feasible) {
     out.lower.status = Status::kInfeasible;
     out.upper.status = Status::kInfeasible;
-    out.no_distribution_reason = found.reason;
+    out.no_distribution_reason = found.no_distribution_reason;
     return out;
   }
   out.lower = IndividualOf(found, found.lower);
@@ -288,7 +288,7 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
     sums.found = sharp.lower.found && sharp.upper.found;
     sums.lower = sharp.lower.value;
     sums.upper = sharp.upper.value;
-    sums.reason = bounds.no_distribution_reason;
+    sums.no_distribution_reason = bounds.no_distribution_reason;
     const IntersectionBounds found =
         SolveIntersectionBounds(question, n, bounds.m, data.values, sums);
     if (!found.gave_up.empty()) {

@@ -479,7 +479,7 @@ ThreadSetting ReaderThreads() {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
   if (error != std::errc() || end != text.data() + text.size() || threads < 1 ||
       threads > kMostThreads) {
-    setting.problem = "UNIONBOUND_THREADS=\"" + std::string(text.substr(0, 20)) +
+    setting.refusal = "UNIONBOUND_THREADS=\"" + std::string(text.substr(0, 20)) +
                       "\" is not a count from 1 to " + std::to_string(kMostThreads) + "; using " +
                       std::to_string(setting.threads);
     return setting;

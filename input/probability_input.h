@@ -100,7 +100,7 @@ Vector KeptValues(const ProbabilityRead& read, std::int64_t count);
 inline constexpr int kMostThreads = 256;
 struct ThreadSetting {
   int threads = 1;
-  std::string problem;  // empty, or why UNIONBOUND_THREADS was not taken
+  std::string refusal;  // empty, or why UNIONBOUND_THREADS was not taken
 };
 ThreadSetting ReaderThreads();
 

@@ -83,7 +83,7 @@ std::string GaveUpOr(const ExactRun& run, const char* fault) {
 
 AtomInterval Infeasible(std::string reason) {
   AtomInterval interval;
-  interval.reason = std::move(reason);
+  interval.no_distribution_reason = std::move(reason);
   return interval;
 }
 

@@ -53,9 +53,9 @@ struct AtomBound {
 struct AtomInterval : Interval<AtomBound> {
   // Why the data fit no distribution, with the first offending subset of events; empty when
   // both bounds were found.
-  std::string reason;
+  std::string no_distribution_reason;
   // Why no optimum was proved though the data may fit (the exact pivots allowed ran out, or the
-  // exact simplex lost its basis): then no bound is given and `reason` is empty.
+  // exact simplex lost its basis): then no bound is given and `no_distribution_reason` is empty.
   std::string gave_up;
 };
 

@@ -159,16 +159,17 @@ EventSumsInterval SolveEventSums(std::int32_t n, const EventSums& sums) {
       if (has_second) {
         given += ", of its triples " + ShortDecimal(sums.triples[at]);
       }
-      interval.reason = "the probabilities given with event " + std::to_string(i + 1) +
-                        " fit no distribution: " + given + ", fit no count of the " +
-                        std::to_string(n - 1) + " other events";
+      interval.no_distribution_reason = "the probabilities given with event " +
+                                        std::to_string(i + 1) + " fit no distribution: " + given +
+                                        ", fit no count of the " + std::to_string(n - 1) +
+                                        " other events";
       return interval;
     }
     interval.lower += share.least;
     interval.upper += share.most;
   }
   if (interval.lower > 1) {
-    interval.reason =
+    interval.no_distribution_reason =
         "the probabilities given fit no distribution: each event's own sums need a union of at "
         "least " +
         ShortDecimal(interval.lower) + ", above 1";

@@ -56,7 +56,7 @@ ShareBounds UnionShareBounds(std::int32_t others, const Rational& mass, const Ra
 // first event whose own sums fit none, or shares that need more than a probability of 1).
 struct EventSumsInterval : Interval<Rational> {
   bool feasible = false;
-  std::string reason;
+  std::string no_distribution_reason;
 };
 EventSumsInterval SolveEventSums(std::int32_t n, const EventSums& sums);
 

@@ -207,7 +207,7 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
   IntersectionBounds bounds;
   const std::int32_t order = std::min(m, n);
   if (std::string reason = FirstLocalInconsistency(n, order, values); !reason.empty()) {
-    bounds.reason = std::move(reason);
+    bounds.no_distribution_reason = std::move(reason);
     return bounds;
   }
   if (AtomProgramLimit(n, m).empty()) {
@@ -217,8 +217,8 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
       bounds.gave_up = bounds.atoms.gave_up;
       return bounds;
     }
-    if (!bounds.atoms.reason.empty()) {
-      bounds.reason = bounds.atoms.reason;
+    if (!bounds.atoms.no_distribution_reason.empty()) {
+      bounds.no_distribution_reason = bounds.atoms.no_distribution_reason;
       return bounds;
     }
     Add(bounds, "every atom", Side::kLower, bounds.atoms.lower.value);
@@ -231,16 +231,17 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
     event_sums = EventSumsOf(n, m, values);
     EventSumsInterval interval = SolveEventSums(n, event_sums);
     if (!interval.feasible) {
-      bounds.reason = std::move(interval.reason);
+      bounds.no_distribution_reason = std::move(interval.no_distribution_reason);
       return bounds;
     }
     Add(bounds, "each event's sums", Side::kLower, std::move(interval.lower));
     Add(bounds, "each event's sums", Side::kUpper, std::move(interval.upper));
   }
   if (!sums.found) {
-    bounds.reason = sums.reason.empty() ? "the probabilities given fit no distribution: their "
+    bounds.no_distribution_reason = sums.no_distribution_reason.empty()
+                                        ? "the probabilities given fit no distribution: their "
                                           "sums S_1 .. S_m fit none"
-                                        : sums.reason;
+                                        : sums.no_distribution_reason;
     return bounds;
   }
   Add(bounds, "sharp from the sums", Side::kLower, sums.lower);

@@ -38,9 +38,9 @@ struct IntersectionBounds {
   bool feasible = false;
   // Why the intersections fit no distribution, naming the first offending events; empty when
   // feasible.
-  std::string reason;
+  std::string no_distribution_reason;
   // Why the atom program proved no optimum (AtomInterval::gave_up): then nothing is feasible
-  // and `reason` is empty, since the data may well fit.
+  // and `no_distribution_reason` is empty, since the data may well fit.
   std::string gave_up;
   // Every method's bound, in the order of the list above, lower before upper for each.
   std::vector<MethodBound> methods;
@@ -55,7 +55,7 @@ struct IntersectionBounds {
 // The sharp bounds from the sums alone, as solved before: each found or not, with its value.
 struct SumsInterval : Interval<Rational> {
   bool found = false;
-  std::string reason;  // why not found, if a plain reason shows
+  std::string no_distribution_reason;  // why not found, if a plain reason shows
 };
 
 // Every bound on `question` from the values (one per intersection of up to m of n events, in the

@@ -17,7 +17,7 @@
 namespace unionbound {
 
 // The walk over the bases of one variant on any columns (see ListedColumns). It prints
-// nothing: a walk refused for its inputs ends kRefused with the reason in `problem`. On the
+// nothing: a walk refused for its inputs ends kRefused with the reason in `refusal`. On the
 // union's columns, with the walk's own numerators, it jumps across runs of equal basis changes
 // unless `stride` asks for single steps; elsewhere it takes single steps. With `max_moves`
 // >= 0 it stops after that many moves (see BoundWalkOf::moves) if it has not ended by then.
@@ -26,8 +26,8 @@ BoundWalkOf<Number> WalkOver(Goal goal, const Columns& columns, const SequenceOf
                              NumeratorOf<Number> numerator, const IndexVector* start,
                              WalkStride stride = WalkStride::kJumps, std::int64_t max_moves = -1) {
   BoundWalkOf<Number> walk;
-  walk.problem = bound_walk_detail::InputProblem(columns, mu);
-  if (!walk.problem.empty()) {
+  walk.refusal = bound_walk_detail::InputProblem(columns, mu);
+  if (!walk.refusal.empty()) {
     return walk;
   }
   // n + 1 columns can be 2^31, which no 32-bit count holds; n itself always fits.
@@ -82,7 +82,7 @@ BoundWalkOf<Number> WalkOver(Goal goal, const Columns& columns, const SequenceOf
 // 0 .. n with the objective (0, 1, ..., 1) for even m and its negation for odd m. It prints
 // nothing: `end` tells how it ended (WalkEndMessage gives the program's line for it; inputs
 // outside 0 <= m <= n, |c| = |z| and strictly increasing nodes end it as kRefused, with
-// `problem` saying why) and `solve` how the optimal basis was solved. It starts from the variant's
+// `refusal` saying why) and `solve` how the optimal basis was solved. It starts from the variant's
 // start basis, or from `start`, which must then be a basis of the variant's shape (such as the last
 // basis of another walk on the same program).
 template <class Number>

@@ -26,7 +26,7 @@ struct BoundWalkOf {
   // The linear solve of the optimal basis (only double walks solve one).
   LinSolveStatus solve;
   // Why the inputs were refused (end kRefused); empty otherwise.
-  std::string problem;
+  std::string refusal;
   // The walk stopped after the moves it was allowed, short of its end: `last_basis` is where
   // it stood, and nothing else is decided.
   bool stopped = false;

@@ -240,7 +240,7 @@ TEST_P(AtomRandomCase, ExactOptimaInsideTheSumsAroundTheTruth) {
     }
     SCOPED_TRACE(Words(question));
     const AtomInterval fast = SolveAtomInterval(question, c.n, c.m, values);
-    ASSERT_TRUE(fast.reason.empty()) << fast.reason;
+    ASSERT_TRUE(fast.no_distribution_reason.empty()) << fast.no_distribution_reason;
     ExpectAttains(fast.lower, question, c.n, c.m, values);
     ExpectAttains(fast.upper, question, c.n, c.m, values);
     const Rational truth = x.Probability(question);
@@ -319,7 +319,7 @@ TEST_P(AtomKnownCase, UnionInterval) {
     values.back().canonicalize();
   }
   const AtomInterval interval = SolveAtomInterval(kUnion, c.n, c.m, values);
-  ASSERT_TRUE(interval.reason.empty()) << interval.reason;
+  ASSERT_TRUE(interval.no_distribution_reason.empty()) << interval.no_distribution_reason;
   EXPECT_EQ(interval.lower.value, Rational(c.lower));
   EXPECT_EQ(interval.upper.value, Rational(c.upper));
   ExpectAttains(interval.lower, kUnion, c.n, c.m, values);
@@ -358,7 +358,7 @@ TEST(AtomProgram, EveryOrderGivesTheTrueUnion) {
   for (const std::int32_t n : {1, 4, 9, 14}) {
     const AtomWeights x = RandomWeights(n, 3 * n, static_cast<unsigned>(n));
     const AtomInterval interval = SolveAtomInterval(kUnion, n, n, x.Values(n));
-    ASSERT_TRUE(interval.reason.empty()) << interval.reason;
+    ASSERT_TRUE(interval.no_distribution_reason.empty()) << interval.no_distribution_reason;
     EXPECT_EQ(interval.lower.value, x.Probability(kUnion));
     EXPECT_EQ(interval.upper.value, x.Probability(kUnion));
   }
@@ -375,7 +375,7 @@ TEST(AtomProgram, SureUnionSettlesTheLargest) {
     }
     const std::vector<Rational> values = x.Values(m);
     const AtomInterval interval = SolveAtomInterval(kUnion, 6, m, values);
-    ASSERT_TRUE(interval.reason.empty()) << interval.reason;
+    ASSERT_TRUE(interval.no_distribution_reason.empty()) << interval.no_distribution_reason;
     EXPECT_EQ(interval.lower.value, 1) << m;
     EXPECT_EQ(interval.upper.value, 1) << m;
     EXPECT_EQ(interval.upper.pivots, 0) << m;
@@ -403,7 +403,7 @@ TEST_P(AtomRefusedCase, NamesTheFirstOffendingEvents) {
   }
   for (const AtomMethod method : {AtomMethod::kFloatThenExact, AtomMethod::kExactOnly}) {
     const AtomInterval interval = SolveAtomInterval(kUnion, c.n, c.m, values, method);
-    EXPECT_EQ(interval.reason, c.reason);
+    EXPECT_EQ(interval.no_distribution_reason, c.reason);
     EXPECT_EQ(interval.lower.status, SolveEnd::kInfeasible);
     EXPECT_EQ(interval.upper.status, SolveEnd::kInfeasible);
   }

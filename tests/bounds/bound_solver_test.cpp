@@ -229,8 +229,8 @@ TEST_P(RefusedInputs, GiveAnEmptyRecordAndTheirReason) {
     EXPECT_TRUE(IsEmptyRecord(run.result));
     const BoundWalk walk = WalkToBound(GoalOf(solver), in.c, in.z, in.mu);
     EXPECT_EQ(walk.end, SolveEnd::kRefused);
-    ASSERT_FALSE(walk.problem.empty());
-    const std::string message = RefusalMessage(GoalOf(solver), walk.problem);
+    ASSERT_FALSE(walk.refusal.empty());
+    const std::string message = RefusalMessage(GoalOf(solver), walk.refusal);
     EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << "one line expected: " << message;
   }

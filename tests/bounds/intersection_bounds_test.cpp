@@ -130,7 +130,7 @@ TEST_P(RandomSystems, EveryMethodBoundsTheUnionAndTheIntervalIsTheirBest) {
   const System system = RandomSystem(c.n, c.outcomes, c.den, c.seed);
   const Rational truth = system.Union();
   const IntersectionBounds bounds = Solve(system, c.m);
-  ASSERT_TRUE(bounds.feasible) << bounds.reason;
+  ASSERT_TRUE(bounds.feasible) << bounds.no_distribution_reason;
   const MethodBound& lower = bounds.methods[bounds.lower];
   const MethodBound& upper = bounds.methods[bounds.upper];
   EXPECT_EQ(lower.side, Side::kLower);
@@ -200,7 +200,7 @@ TEST_P(KnownSystems, TheIntervalIsTheUnion) {
     system.total += o.weight;
   }
   const IntersectionBounds bounds = Solve(system, c.m);
-  ASSERT_TRUE(bounds.feasible) << bounds.reason;
+  ASSERT_TRUE(bounds.feasible) << bounds.no_distribution_reason;
   EXPECT_EQ(bounds.methods[bounds.lower].value, system.Union());
   EXPECT_EQ(bounds.methods[bounds.upper].value, system.Union());
   EXPECT_EQ(bounds.methods[bounds.lower].method, c.lower_method);
@@ -286,7 +286,7 @@ TEST_P(InfeasibleData, NoBoundAndTheFirstReason) {
       SolveIntersectionBounds(kUnion, c.n, c.m, values, SharpFromSums(kUnion, c.n, values, c.m));
   EXPECT_FALSE(bounds.feasible);
   EXPECT_TRUE(bounds.methods.empty());
-  EXPECT_EQ(bounds.reason, c.reason);
+  EXPECT_EQ(bounds.no_distribution_reason, c.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -41,8 +41,8 @@ BoundWalkOf<Number> WalkRememberingBases(Goal goal, const Columns& columns,
                                          const IndexVector* start = nullptr) {
   using namespace basis_rules;
   BoundWalkOf<Number> walk;
-  walk.problem = InputProblem(columns, mu);
-  if (!walk.problem.empty()) {
+  walk.refusal = InputProblem(columns, mu);
+  if (!walk.refusal.empty()) {
     return walk;
   }
   const auto n = static_cast<std::int32_t>(ColumnCount(columns)) - 1;
@@ -418,9 +418,9 @@ TEST(RefusedWalk, PrintsNothingAndCarriesItsReason) {
     EXPECT_EQ(printed.out, "");
     EXPECT_EQ(printed.err, "");
     EXPECT_EQ(walk.end, SolveEnd::kRefused);
-    ASSERT_FALSE(walk.problem.empty());
-    EXPECT_EQ(walk.problem, in.problem);
-    EXPECT_EQ(RefusalMessage(Goal::kMaximum, walk.problem),
+    ASSERT_FALSE(walk.refusal.empty());
+    EXPECT_EQ(walk.refusal, in.problem);
+    EXPECT_EQ(RefusalMessage(Goal::kMaximum, walk.refusal),
               std::string("unionbound: MaximumBound: ") + in.problem + "; no bound computed");
   }
 }

@@ -135,15 +135,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (n <= 5) {
     const unionbound::AtomInterval exact =
         unionbound::SolveAtomInterval(question, n, m, values, unionbound::AtomMethod::kExactOnly);
-    Require(exact.reason == interval.reason);
+    Require(exact.no_distribution_reason == interval.no_distribution_reason);
     Require(exact.lower.value == interval.lower.value);
     Require(exact.upper.value == interval.upper.value);
   }
   // Every method beside the atoms: none may claim a bound the exact interval does not allow.
   const unionbound::IntersectionBounds all =
       unionbound::SolveIntersectionBounds(question, n, m, values, sums);
-  Require(all.feasible == interval.reason.empty());
-  if (!interval.reason.empty()) {
+  Require(all.feasible == interval.no_distribution_reason.empty());
+  if (!interval.no_distribution_reason.empty()) {
     // Data that a distribution made always fit one.
     Require(spoil);
     Require(interval.lower.status == SolveEnd::kInfeasible);

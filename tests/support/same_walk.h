@@ -20,7 +20,7 @@ inline void ExpectSameWalk(const BoundWalk& got, const BoundWalk& want, const st
   EXPECT_EQ(got.result.basis, want.result.basis) << where;
   EXPECT_TRUE(SameBits(got.result.solution, want.result.solution)) << where;
   EXPECT_TRUE(got.solve == want.solve) << where;
-  EXPECT_EQ(got.problem.empty(), want.problem.empty()) << where;
+  EXPECT_EQ(got.refusal.empty(), want.refusal.empty()) << where;
 }
 
 }  // namespace unionbound::testing

@@ -204,46 +204,19 @@ double MaximumSpanningTreeWeight(const Vector& pairs, std::int64_t n) {
   if (n > kMostVertices || PairCount(n) > static_cast<std::int64_t>(pairs.size())) {
     return kNaN;
   }
-  const auto size = static_cast<std::size_t>(n);
-  // Prim: heaviest[v] is the heaviest edge from the tree to v while v is outside it.
-  std::vector<double> heaviest(size, -std::numeric_limits<double>::infinity());
-  std::vector<unsigned char> outside(size, 1);
+  // A pair that is not a number weighs -infinity here, so that it never joins, and makes the
+  // whole weight not a number.
   bool nan_seen = false;
+  const auto pair = [&](std::int64_t u, std::int64_t v) {
+    const double w = pairs[static_cast<std::size_t>(RowStart(u, n) + (v - u - 1))];
+    if (std::isnan(w)) {
+      nan_seen = true;
+      return -std::numeric_limits<double>::infinity();
+    }
+    return w;
+  };
   double weight = 0.0;
-  std::int64_t joined = 0;
-  outside[0] = 0;
-  for (std::int64_t step = 1; step < n; ++step) {
-    // Each edge is read once, when the first of its ends joins the tree, so every entry is seen
-    // and a not-a-number among them cannot be skipped.
-    std::int64_t next = -1;
-    const auto relax = [&](std::int64_t v, double w) {
-      const auto at = static_cast<std::size_t>(v);
-      if (std::isnan(w)) {
-        nan_seen = true;
-      } else if (w > heaviest[at]) {
-        heaviest[at] = w;
-      }
-      if (next < 0 || heaviest[at] > heaviest[static_cast<std::size_t>(next)]) {
-        next = v;
-      }
-    };
-    // The edges (v, joined) with v < joined lie one per row, a column of the block; the edges
-    // (joined, v) with v > joined are one contiguous row, walked with an iterator.
-    for (std::int64_t v = 0; v < joined; ++v) {
-      if (outside[static_cast<std::size_t>(v)] != 0) {
-        relax(v, pairs[static_cast<std::size_t>(RowStart(v, n) + (joined - v - 1))]);
-      }
-    }
-    auto edge = std::next(pairs.begin(), static_cast<std::ptrdiff_t>(RowStart(joined, n)));
-    for (std::int64_t v = joined + 1; v < n; ++v, ++edge) {
-      if (outside[static_cast<std::size_t>(v)] != 0) {
-        relax(v, *edge);
-      }
-    }
-    weight += heaviest[static_cast<std::size_t>(next)];
-    outside[static_cast<std::size_t>(next)] = 0;
-    joined = next;
-  }
+  MaximumSpanningTree<double>(n, pair, [&](std::int64_t, double w) { weight += w; });
   return nan_seen ? kNaN : weight;
 }
 

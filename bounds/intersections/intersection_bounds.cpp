@@ -103,37 +103,12 @@ Rational KuaiAlajajiTakaharaLowerExact(const std::vector<Rational>& singles,
 
 Rational HunterWorsleyUpperExact(std::int32_t n, const std::vector<Rational>& values) {
   Rational bound = SumOfSingles(n, values);
-  if (n < 2) {
-    return bound;
-  }
-  const std::vector<std::vector<double>> near = PairDoubles(n, values);
-  const auto events = static_cast<std::size_t>(n);
-  // Prim's algorithm from event 0: the heaviest pair from each event outside to the tree.
-  std::vector<bool> in_tree(events, false);
-  std::vector<double> heaviest(events, -std::numeric_limits<double>::infinity());
-  std::vector<std::int32_t> partner(events, 0);
-  in_tree[0] = true;
-  std::size_t last = 0;
-  for (std::size_t added = 1; added < events; ++added) {
-    std::size_t next = 0;
-    double best = -std::numeric_limits<double>::infinity();
-    for (std::size_t v = 0; v < events; ++v) {
-      if (in_tree[v]) {
-        continue;
-      }
-      if (near[v][last] > heaviest[v]) {
-        heaviest[v] = near[v][last];
-        partner[v] = static_cast<std::int32_t>(last);
-      }
-      if (next == 0 || heaviest[v] > best) {
-        next = v;
-        best = heaviest[v];
-      }
-    }
-    in_tree[next] = true;
-    bound -= PairValue(n, values, static_cast<std::int32_t>(next), partner[next]);
-    last = next;
-  }
+  MaximumSpanningTree<Rational>(
+      n,
+      [&](std::int64_t u, std::int64_t v) -> const Rational& {
+        return PairValue(n, values, static_cast<std::int32_t>(u), static_cast<std::int32_t>(v));
+      },
+      [&](std::int64_t, const Rational& w) { bound -= w; });
   return bound;
 }
 

@@ -259,6 +259,19 @@ TEST(IntersectionBounds, OtherQuestionsTakeTheAtomsAndTheSumsOnly) {
   EXPECT_EQ(large.methods[large.lower].method, "sharp from the sums");
 }
 
+// Three pairs a < c < b that are one double: a tree chosen on doubles would keep a with b, but
+// the heaviest tree is b with c, and Hunter-Worsley takes the heaviest.
+TEST(IntersectionBounds, HunterWorsleyTakesTheHeaviestTreeExactly) {
+  const Rational tiny("1/1000000000000000000000000000000");
+  const Rational a("1/4");
+  const Rational b = a + tiny;
+  const Rational c = a + tiny / 2;
+  ASSERT_EQ(a.get_d(), b.get_d());
+  ASSERT_EQ(a.get_d(), c.get_d());
+  const std::vector<Rational> values{Rational(1, 2), Rational(1, 2), Rational(1, 2), a, b, c};
+  EXPECT_EQ(HunterWorsleyUpperExact(3, values), Rational(3, 2) - b - c);
+}
+
 struct Infeasible {
   const char* name;
   std::int32_t n;

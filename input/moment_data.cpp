@@ -30,7 +30,7 @@ Rational ExactValueOf(const Token& token, std::string_view text) {
 // counts as one, so that the reader says it is missing.
 bool IsRegularFile(const std::string& path) {
   struct stat status {};
-  return stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode);
+  return path != "-" && (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode));
 }
 
 // The first `count` numbers of a file that the reader has read and summed exactly, each exactly,
@@ -137,12 +137,12 @@ MomentData MomentsOfFile(const std::string& path, std::int32_t n, std::int32_t m
   }
   const std::int64_t needed = ProbabilityCount(n, m);
   data.read_whole = read.end == ReadEnd::kCount;
-  if (!how.accept_short && read.good < needed) {
+  if (!how.accept_short && read.WholeNumbers() < needed) {
     // Where reading stopped and why is said; that the last number read stands for the rest is
     // not, since no bound is given.
     const std::string stop = StopWarning(path, read);
     data.warnings = stop.empty() ? std::vector<std::string>{} : std::vector<std::string>{stop};
-    data.refusal = NotReadWholeRefusal(path, read.good, needed);
+    data.refusal = NotReadWholeRefusal(path, read.WholeNumbers(), needed);
     data.not_read_whole = true;
     return data;
   }

@@ -203,6 +203,7 @@ struct ChunkNumbers {
   ExactPart exact;
   bool stopped = false;  // at a token that is not a number, at `stop_offset`
   std::size_t stop_offset = 0;
+  bool glued = false;           // the last number runs straight into that token
   bool overlong = false;        // the token there starts a word longer than the longest word
   std::string_view last_token;  // the text of the last number
   LineMarks lines;              // before the stop, or in the whole chunk
@@ -212,6 +213,7 @@ struct ChunkNumbers {
     exact = ExactPart{};
     stopped = false;
     stop_offset = 0;
+    glued = false;
     overlong = false;
     last_token = {};
     lines = LineMarks{};
@@ -264,6 +266,8 @@ void ParseChunk(std::string_view whole, std::size_t longest_word, ChunkNumbers& 
       ScanNumbers(text, std::numeric_limits<std::int64_t>::max(), visit, space);
   numbers.stopped = stop < whole.size();
   numbers.stop_offset = stop;
+  // The scan passes only numbers and white space, so what touches the stop is a number.
+  numbers.glued = numbers.stopped && stop > 0 && !IsSpace(whole[stop - 1]);
   numbers.overlong = stop == overlong && overlong < whole.size();
 }
 
@@ -315,7 +319,10 @@ class OrderedRead {
       }
     }
 
-    if (read_.good == count_) {
+    // The last number asked for, run into what follows it, was not read whole: the read stops
+    // there as at any other token that is not a number.
+    const bool last_cut = read_.good == count_ && take == parsed && numbers.glued;
+    if (read_.good == count_ && !last_cut) {
       ended_ = true;
       read_.end = ReadEnd::kCount;
       end_chunk_ = chunk.index;
@@ -328,6 +335,7 @@ class OrderedRead {
       read_.end = ReadEnd::kNotANumber;
       read_.stop = StopIn(chunk.text, numbers.stop_offset, numbers.lines, lines_);
       read_.stop.overlong = numbers.overlong;
+      read_.last_cut = numbers.glued && take == parsed;
     } else if (chunk.last) {
       ended_ = true;
       read_.end = ReadEnd::kEndOfData;
@@ -507,7 +515,7 @@ ExactBlocks MomentBlocks(std::int32_t n, std::int32_t m) {
 ProbabilityRead ReadProbabilityFile(const char* path, const ReadPlan& plan) {
   const std::int64_t count = NumbersIn(plan);
   errno = 0;
-  FileHandle file(std::fopen(path, "r"));
+  FileHandle file = OpenForReading(path);
   if (!file) {
     return NothingRead(plan, std::strerror(errno != 0 ? errno : ENOENT));
   }

@@ -66,8 +66,13 @@ struct ProbabilityRead {
   double last = 0.0;
   // The first numbers read, as many as were asked to be kept (ReadPlan::kept) and read.
   Vector kept;
-  // Numbers read before the end of the data or the first token that is not a number.
+  // Numbers read before the end of the data or the first token that is not a number, as a
+  // classic-locale extraction of doubles takes them: the "0" of "0,5" counts.
   std::int64_t good = 0;
+  // The last number counted in `good` runs straight into the token where reading stopped (the
+  // "0" of "0,5"), so it was not read whole; a read of every number asked for whose last one was
+  // not read whole ends at that token (kNotANumber), not at the count.
+  bool last_cut = false;
   // Empty, or why the file could not be opened or read.
   std::string problem;
   // Why the reading ended, and where when it stopped at a token that is not a number.
@@ -89,6 +94,9 @@ struct ProbabilityRead {
   // Empty, or why the exact sums are missing: the first number whose power of ten lies beyond
   // kLargestExactExponent (input/exact_decimal.h), named by its text and its place in the file.
   std::string exact_problem;
+
+  // The numbers read whole, the one that runs into the stop left out.
+  std::int64_t WholeNumbers() const { return good - (last_cut ? 1 : 0); }
 };
 
 // The first `count` entries of the numbers a read stands for: those kept, then the last

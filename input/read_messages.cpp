@@ -93,6 +93,10 @@ std::string StopCause(const StopPlace& stop) {
   if (first == '%' && glued) {
     return "a percentage? Write each probability as a number from 0 to 1: 0.5, not 50%";
   }
+  if (word.starts_with("\xef\xbb\xbf")) {
+    return "a byte-order mark, which some editors put at the start of a UTF-8 file; save the "
+           "file without it (as UTF-8 without BOM, or plain ASCII)";
+  }
   if (StartsWithIgnoringCase(word, "nan") || StartsWithIgnoringCase(word, "inf")) {
     return "no probability is infinite or not a number";
   }

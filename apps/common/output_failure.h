@@ -1,10 +1,13 @@
 #pragma once
 
-// The first failure to write standard output, for a program's exit status.
+// Failures to write standard output, for a program's exit status.
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+
+#include "apps/common/exit_status.h"
 
 namespace unionbound {
 
@@ -29,5 +32,17 @@ class OutputFailure {
  private:
   int error_ = 0;
 };
+
+// The status of a run that only writes text on standard output (the help, the version): its
+// write checked like any other, with the system's reason on standard error when it failed.
+inline int ShownTextStatus(const char* program) {
+  const int error = OutputFailure().Flush();
+  if (error == 0) {
+    return exit_status::kAnswered;
+  }
+  std::cerr << program << "cannot write standard output (" << std::strerror(error) << ")"
+            << std::endl;
+  return exit_status::kOutputFailed;
+}
 
 }  // namespace unionbound

@@ -22,6 +22,7 @@
 #include "apps/common/exit_status.h"
 #include "apps/common/output_failure.h"
 #include "apps/common/progress_line.h"
+#include "apps/common/whole_file.h"
 #include "apps/unionbound-batch/report.h"
 #include "unionbound/partial_sums.h"
 #include "unionbound/unionbound.h"
@@ -374,11 +375,9 @@ bool EndsWithSvg(const std::string& path) {
 }
 
 void WritePlot(const std::string& path, const std::string& svg) {
-  std::ofstream file(path, std::ios::binary);
-  file << svg;
-  file.close();
-  if (!file) {
-    throw Unusable{"cannot write the plot to \"" + path + "\"", exit_status::kWriteFailed};
+  if (const int error = WriteWholeFile(path, svg); error != 0) {
+    throw Unusable{"cannot write the plot to \"" + path + "\" (" + std::strerror(error) + ")",
+                   exit_status::kWriteFailed};
   }
 }
 
@@ -442,8 +441,9 @@ int BatchMain(int argc, const char* const* argv) {
   auto* n = app.add_option("--n", options.n, "number of events (required)")->check(kWholeNumber);
   auto* m = app.add_option("--m", options.m, "maximum order of the intersections in --prob")
                 ->check(kWholeNumber);
-  auto* prob = app.add_option("--prob", options.prob,
-                              "file of intersection probabilities, as prob.txt of unionbound");
+  auto* prob = app.add_option(
+      "--prob", options.prob,
+      "file of intersection probabilities, as prob.txt of unionbound; - reads standard input");
   auto* moments =
       app.add_option("--moments", options.moments, "binomial moments S1,...,Sm (m is their count)");
   prob->excludes(moments);
@@ -561,10 +561,10 @@ int BatchMain(int argc, const char* const* argv) {
     }
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
-    return 0;
+    return ShownTextStatus(kProgram);
   } catch (const CLI::CallForVersion&) {
-    std::cout << app.version() << std::endl;
-    return 0;
+    std::cout << app.version() << "\n";
+    return ShownTextStatus(kProgram);
   } catch (const CLI::ParseError& error) {
     std::cerr << kProgram << error.what() << kTryHelp << std::endl;
     return exit_status::kUnusableArguments;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,13 +48,15 @@ AppendFile::~AppendFile() {
   }
 }
 
-int AppendFile::AppendAndClose(std::string_view bytes) {
+AppendFile::Ending AppendFile::AppendAndClose(std::string_view bytes) {
   if (fd_ < 0) {
-    return open_error_ != 0 ? open_error_ : EBADF;
+    return {open_error_ != 0 ? open_error_ : EBADF, false};
   }
-  // Other runs append only while they hold the lock, so the bytes land together.
+  // Other runs append only while they hold the lock, so the bytes land together, and the end
+  // found here is where this report starts.
   while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
   }
+  const off_t start = ::lseek(fd_, 0, SEEK_END);
   int error = 0;
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -66,13 +69,21 @@ int AppendFile::AppendAndClose(std::string_view bytes) {
     }
     done += static_cast<std::size_t>(wrote);
   }
+  // A report cut short (a full disk, a file size limit) is taken back while the lock is held.
+  // A device (/dev/full) cannot be cut, and has kept nothing.
+  bool restored = false;
+  if (error != 0) {
+    struct stat status {};
+    restored = start >= 0 && (::ftruncate(fd_, start) == 0 ||
+                              (::fstat(fd_, &status) == 0 && !S_ISREG(status.st_mode)));
+  }
   // Closing releases the lock; a close that fails may have lost what was written.
   const int closed = ::close(fd_);
   fd_ = -1;
   if (error == 0 && closed != 0) {
     error = errno;
   }
-  return error;
+  return {error, restored};
 }
 
 }  // namespace unionbound

@@ -31,9 +31,16 @@ class AppendFile {
 
   // 0 when the file is open, else the errno of the failed open.
   int open_error() const { return open_error_; }
-  // Appends all of `bytes` and closes the file; 0, or the errno of the first failure. A lock
-  // that cannot be taken (a file system without locks) does not stop the append.
-  int AppendAndClose(std::string_view bytes);
+  // How an append ended: `error` is 0, or the errno of the first failure; after a failure
+  // `restored` says whether the file was cut back to what it held before, so that no part of
+  // a report stays in it.
+  struct Ending {
+    int error = 0;
+    bool restored = false;
+  };
+  // Appends all of `bytes` and closes the file. A lock that cannot be taken (a file system
+  // without locks) does not stop the append.
+  Ending AppendAndClose(std::string_view bytes);
 
  private:
   int fd_ = -1;

@@ -176,8 +176,11 @@ int RunUnionbound() {
   if (!report_saved) {
     std::cerr << kProgram << "cannot open \"result.txt\" for appending ("
               << std::strerror(file.open_error()) << "); the report was not saved" << std::endl;
-  } else if (file.AppendAndClose(ReportText(bounds)) != 0) {
-    std::cerr << kProgram << "writing \"result.txt\" failed; the report was not saved whole"
+  } else if (const AppendFile::Ending append = file.AppendAndClose(ReportText(bounds));
+             append.error != 0) {
+    std::cerr << kProgram << "writing \"result.txt\" failed (" << std::strerror(append.error)
+              << (append.restored ? "); the file was left as it was and the report was not saved"
+                                  : "); the report was not saved whole")
               << std::endl;
     report_saved = false;
   }
@@ -204,11 +207,11 @@ int UnionboundMain(int argc, const char* const* argv) {
   const std::string_view argument = argv[1];
   if (argc == 2 && (argument == "--help" || argument == "-h")) {
     std::cout << kUsage;
-    return OutputFailure().Flush() == 0 ? exit_status::kAnswered : exit_status::kOutputFailed;
+    return ShownTextStatus(kProgram);
   }
   if (argc == 2 && argument == "--version") {
     std::cout << "unionbound " << UNIONBOUND_VERSION << "\n";
-    return OutputFailure().Flush() == 0 ? exit_status::kAnswered : exit_status::kOutputFailed;
+    return ShownTextStatus(kProgram);
   }
   std::cerr << kProgram << "unknown argument "
             << Quoted(std::string(argc == 2 ? argument : argv[2])) << "; try 'unionbound --help'"

@@ -243,9 +243,10 @@ const BadInput kRows[] = {
      StopWarning(1, 18, "1e999", "a number cut short or beyond the largest double") +
          ShortFileWarning(4, 6),
      ResultFile::kOneReport},
-    // The "0" of "0x1p-2" is the sixth number; the rest of it is more than was asked for.
-    {"ProbHexReadsItsZero", "3\n2\n\n", Prob("0.5 0.5 0.5 0.25 0.25 0x1p-2"), 0, std::nullopt,
-     kExcessWarning, ResultFile::kOneReport},
+    // The "0" of "0x1p-2", the sixth number, runs into the rest of it: it was not read whole,
+    // though the stream reads it as 0, as anywhere else in the file.
+    {"ProbHexReadsItsZero", "3\n2\n\n", Prob("0.5 0.5 0.5 0.25 0.25 0x1p-2"), 4, std::nullopt,
+     StopWarning(1, 24, "x1p-2", kNotANumberCause), ResultFile::kOneReport},
     {"ProbNegativeZero", "3\n2\n\n", Prob("0.5 0.5 0.5 0.25 0.25 0.25 -0"), 0, kHalfAndQuarterOut,
      kExcessWarning, ResultFile::kOneReport},
     {"ProbCrlfLineEnds", "3\n2\n\n", Prob("0.5\r\n0.5\r\n0.5\r\n0.25\r\n0.25\r\n0.25\r\n"), 0,
@@ -345,7 +346,8 @@ const BadInput kRows[] = {
             fs::create_symlink("/dev/full", dir.path() / "result.txt");
           }),
      6, kHalfAndQuarterOut,
-     "unionbound: writing \"result\\.txt\" failed; the report was not saved whole\\n",
+     "unionbound: writing \"result\\.txt\" failed \\(No space left on device\\); the file was "
+     "left as it was and the report was not saved\\n",
      ResultFile::kNotChecked},
     // Standard output.
     {"StandardOutputFull", "3\n2\n\n", Prob(kHalfAndQuarter), 3, "",
@@ -361,6 +363,12 @@ const BadInput kRows[] = {
      "The manual page unionbound\\(1\\) says more\\.\\n"},
     {"Version", "", Nothing, 0, std::nullopt, "", ResultFile::kAbsent, false, "--version", "",
      "unionbound [0-9]+\\.[0-9]+\\.[0-9]+\\n"},
+    {"HelpToAFullDevice", "", Nothing, 3, "",
+     "unionbound: cannot write standard output \\(No space left on device\\)\\n",
+     ResultFile::kAbsent, false, "--help", "/dev/full"},
+    {"VersionToAFullDevice", "", Nothing, 3, "",
+     "unionbound: cannot write standard output \\(No space left on device\\)\\n",
+     ResultFile::kAbsent, false, "--version", "/dev/full"},
     {"UnknownArgument", "3\n2\n\n", Prob(kHalfAndQuarter), 2, "",
      "unionbound: unknown argument \"--verbose\"; try 'unionbound --help'\\n", ResultFile::kAbsent,
      false, "--verbose"},
@@ -469,6 +477,28 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<BadInput>& info) {
                            return std::string(info.param.name);
                          });
+
+// A disk that fills during the append, here a file size limit that the report crosses: the
+// part written is taken back, so "result.txt" holds whole reports only.
+TEST(ResultFile, AnAppendCutShortLeavesTheFileAsItWas) {
+  ScratchDirectory dir;
+  dir.Write("prob.txt", kHalfAndQuarter);
+  // 900 bytes of earlier reports; the limit of 2 blocks of 512 bytes cuts the next one.
+  std::string earlier;
+  while (earlier.size() + kEarlierReports.size() <= 900) {
+    earlier += kEarlierReports;
+  }
+  earlier.resize(900, '\n');
+  dir.Write("result.txt", earlier);
+  const ProgramRun run =
+      testing::RunProgramAfter(dir.path(), "ulimit -f 2; trap '' XFSZ", "3\n2\n\n");
+  EXPECT_EQ(run.exit_status, 6);
+  EXPECT_EQ(run.err,
+            "unionbound: writing \"result.txt\" failed (File too large); the file was left as it "
+            "was and the report was not saved\n");
+  EXPECT_EQ(dir.Read("result.txt"), earlier);
+  EXPECT_EQ(MaskRunningTimes(run.out), kHalfAndQuarterOut);
+}
 
 }  // namespace
 }  // namespace unionbound

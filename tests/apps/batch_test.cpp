@@ -5,6 +5,8 @@
 
 #include <gmpxx.h>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -361,12 +363,71 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"BothQuestions", "--n 3 --moments 1.5 --at-least 1 --exactly 1",
                 "unionbound-batch: .*excludes.*\n"},
         Refusal{"PlotIntoNoDirectory", "--n 3 --moments 1.5 --plot no/such/plot.svg",
-                "unionbound-batch: cannot write the plot to \"no/such/plot\\.svg\"\n", 6},
+                "unionbound-batch: cannot write the plot to \"no/such/plot\\.svg\" \\(No such file "
+                "or directory\\)\n",
+                6},
         // The picture is SVG whatever the name says; a name that says otherwise is refused.
         Refusal{"PlotNotSvg", "--n 3 --moments 1.5 --plot plot.png",
                 "unionbound-batch: --plot \"plot\\.png\": the picture is SVG, so its file name "
                 "ends in \\.svg\n"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+// A plot is written whole or not at all: one that cannot be written (a file size limit, a full
+// device) leaves the file as it was, and no scrap beside it; the message says why.
+TEST(BatchPlot, WrittenWholeOrNotAtAll) {
+  ScratchDirectory dir;
+  dir.Write("plot.svg", "an earlier plot\n");
+  const ProgramRun cut = testing::RunBatchAfter(dir.path(), "ulimit -f 1; trap '' XFSZ",
+                                                "--n 3 --moments 1.5,0.75 --plot plot.svg");
+  EXPECT_EQ(cut.exit_status, 6);
+  EXPECT_EQ(cut.err, "unionbound-batch: cannot write the plot to \"plot.svg\" (File too large)\n");
+  EXPECT_EQ(cut.out, "");
+  EXPECT_EQ(dir.Read("plot.svg"), "an earlier plot\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+
+  const ProgramRun whole = RunBatch(dir.path(), "--n 3 --moments 1.5,0.75 --plot plot.svg");
+  EXPECT_EQ(whole.exit_status, 0) << whole.err;
+  EXPECT_TRUE(dir.Read("plot.svg").ends_with("</svg>\n"));
+
+  std::filesystem::create_symlink("/dev/full", dir.path() / "full.svg");
+  const ProgramRun full = RunBatch(dir.path(), "--n 3 --moments 1.5,0.75 --plot full.svg");
+  EXPECT_EQ(full.exit_status, 6);
+  EXPECT_EQ(full.err,
+            "unionbound-batch: cannot write the plot to \"full.svg\" (No space left on device)\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "full.svg"));
+}
+
+// "--prob -" reads standard input, as "--sums -" does: the same report as from the file.
+TEST(BatchProb, DashReadsStandardInput) {
+  ScratchDirectory dir;
+  dir.Write("prob.txt", testing::kHalfAndQuarter);
+  const ProgramRun from_file = RunBatch(dir.path(), "--n 3 --m 2 --prob prob.txt --exact");
+  const ProgramRun from_input = testing::RunBatchWithInput(
+      dir.path(), "--n 3 --m 2 --prob - --exact", testing::kHalfAndQuarter);
+  EXPECT_EQ(from_input.exit_status, 0) << from_input.err;
+  const std::regex seconds("[0-9.e-]+ s\n");
+  EXPECT_EQ(std::regex_replace(from_input.out, seconds, "<time> s\n"),
+            std::regex_replace(from_file.out, seconds, "<time> s\n"));
+  EXPECT_EQ(from_input.err, "");
+  // Read once, it cannot be read again for every intersection.
+  const ProgramRun twice = testing::RunBatchWithInput(
+      dir.path(), "--n 3 --m 2 --prob - --individual", testing::kHalfAndQuarter);
+  EXPECT_EQ(twice.exit_status, 1);
+  EXPECT_NE(twice.err.find("\"-\" is not a regular file"), std::string::npos) << twice.err;
+}
+
+// The help and the version check their write as every other output does.
+TEST(BatchHelp, AWriteThatFailsIsSaid) {
+  ScratchDirectory dir;
+  for (const char* option : {"--help", "--version"}) {
+    const ProgramRun run = RunBatch(dir.path(), option, "/dev/full");
+    EXPECT_EQ(run.exit_status, 3) << option;
+    EXPECT_EQ(run.err,
+              "unionbound-batch: cannot write standard output (No space left on device)\n");
+  }
+}
 
 }  // namespace
 }  // namespace unionbound

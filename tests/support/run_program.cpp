@@ -87,6 +87,16 @@ ProgramRun RunProgram(const fs::path& directory, const std::string& keyboard, bo
   return RunIn(directory, as_nobody + "'" UNIONBOUND_PROGRAM "' " + arguments, keyboard, out_path);
 }
 
+ProgramRun RunProgramAfter(const fs::path& directory, const std::string& setup,
+                           const std::string& keyboard) {
+  return RunIn(directory, setup + "; '" UNIONBOUND_PROGRAM "'", keyboard);
+}
+
+ProgramRun RunBatchAfter(const fs::path& directory, const std::string& setup,
+                         const std::string& arguments) {
+  return RunIn(directory, setup + "; '" UNIONBOUND_BATCH_PROGRAM "' " + arguments, "");
+}
+
 ProgramRun RunBatch(const fs::path& directory, const std::string& arguments,
                     const std::string& out_path) {
   return RunIn(directory, "'" UNIONBOUND_BATCH_PROGRAM "' " + arguments, "", out_path);

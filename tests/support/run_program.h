@@ -39,6 +39,12 @@ ProgramRun RunProgram(const std::filesystem::path& directory, const std::string&
                       bool unprivileged = false, const std::string& arguments = "",
                       const std::string& out_path = "");
 
+// The same after `setup`, shell commands run first in the same shell (a limit, a trap).
+ProgramRun RunProgramAfter(const std::filesystem::path& directory, const std::string& setup,
+                           const std::string& keyboard);
+ProgramRun RunBatchAfter(const std::filesystem::path& directory, const std::string& setup,
+                         const std::string& arguments);
+
 // Runs the built unionbound-batch in `directory` with `arguments` (words as the shell splits
 // them) and no standard input; `out_path` as for RunProgram.
 ProgramRun RunBatch(const std::filesystem::path& directory, const std::string& arguments,

@@ -5,6 +5,8 @@
 #include <pybind11/stl.h>
 
 #include <map>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -193,7 +195,8 @@ PYBIND11_MODULE(_unionbound, module) {
             [&] { return unionbound::MomentsFromSums(unionbound::PartialSumsFromJson(sums)); });
       },
       py::arg("sums"));
-  // A refusal is a ValueError; a file not read whole says how to take it anyway, in Python's words.
+  // A refusal is a ValueError; a file not read whole says where reading stopped and why (the
+  // line, column and word the programs name) and how to take it anyway, in Python's words.
   py::register_exception_translator([](std::exception_ptr thrown) {
     try {
       if (thrown) {
@@ -202,6 +205,11 @@ PYBIND11_MODULE(_unionbound, module) {
     } catch (const unionbound::Error& error) {
       std::string message = error.what();
       if (error.cause() == unionbound::Error::Cause::kNotReadWhole) {
+        constexpr std::string_view kWarning = "warning: ";
+        for (const std::string& note : error.notes()) {
+          message =
+              (note.starts_with(kWarning) ? note.substr(kWarning.size()) : note) + "; " + message;
+        }
         message += " (accept_short=True lets the last number read stand for the rest)";
       }
       PyErr_SetString(PyExc_ValueError, message.c_str());

@@ -173,6 +173,8 @@ NOT_READ_WHOLE = [
     ("0,5 0,5 0,5 0,25 0,25 0,25", "line 1, column 2"),
     ("0.5, 0.5, 0.5\n0.25, 0.25, 0.25\n", "a comma between numbers?"),
     ("50% 50% 50% 25% 25% 25%", "line 1, column 3"),
+    # The last number, cut as anywhere else.
+    ("0.5 0.5 0.5\n0.25 0.25 0,25\n", "line 2, column 12"),
 ]
 
 
@@ -194,8 +196,10 @@ def test_a_file_not_read_whole_is_refused_as_the_batch_program_refuses_it(tmp_pa
         unionbound.sharp_bounds(n=3, file=path, m=2)
     library = batch_refusal.removesuffix(
         " (--accept-short lets the last number read stand for the rest)")
+    # Where reading stopped comes first, as the batch program's warning says it.
+    where = [line.removeprefix("unionbound-batch: warning: ") + "; " for line in lines[:-1]]
     assert str(refusal.value) == (
-        library + " (accept_short=True lets the last number read stand for the rest)")
+        "".join(where) + library + " (accept_short=True lets the last number read stand for the rest)")
     with pytest.raises(ValueError):
         unionbound.moments_from_file(path, n=3, m=2)
 

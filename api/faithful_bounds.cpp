@@ -12,6 +12,7 @@
 #include "input/input_limits.h"
 #include "input/probability_input.h"
 #include "input/read_messages.h"
+#include "moments/binomial.h"
 #include "numeric/rounded_decimal.h"
 
 namespace unionbound {
@@ -169,6 +170,7 @@ Bounds FaithfulBoundsOfFile(const std::string& path, std::int32_t n, std::int32_
   notes.insert(notes.end(), bounds.notes.begin(), bounds.notes.end());
   bounds.notes = std::move(notes);
   bounds.read_whole = read.end == ReadEnd::kCount;
+  bounds.not_read_whole_reason = NotReadWholeReason(path, read, ProbabilityCount(n, m));
   if (bounds.lower.status == Status::kInfeasible || bounds.upper.status == Status::kInfeasible) {
     const auto order = static_cast<std::size_t>(std::min(n, m)) + 1;
     bounds.no_distribution_reason = FirstImprobableNumber(path, read);

@@ -256,6 +256,7 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
   bounds.S_fractions = Fractions(data.S);
   bounds.notes = std::move(data.warnings);
   bounds.read_whole = data.read_whole;
+  bounds.not_read_whole_reason = std::move(data.not_read_whole_reason);
   QuestionBounds sharp = SolveQuestion(question, n, data.S);
   bounds.notes.insert(bounds.notes.end(), sharp.notes.begin(), sharp.notes.end());
   bounds.lower = BoundOf(sharp.lower);

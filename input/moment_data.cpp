@@ -137,6 +137,7 @@ MomentData MomentsOfFile(const std::string& path, std::int32_t n, std::int32_t m
   }
   const std::int64_t needed = ProbabilityCount(n, m);
   data.read_whole = read.end == ReadEnd::kCount;
+  data.not_read_whole_reason = NotReadWholeReason(path, read, needed);
   if (!how.accept_short && read.WholeNumbers() < needed) {
     // Where reading stopped and why is said; that the last number read stands for the rest is
     // not, since no bound is given.

@@ -34,6 +34,8 @@ struct MomentData {
   // From a file: every number asked for was read (no word that is not a number stopped the
   // read, and the file did not end early).
   bool read_whole = true;
+  // When not: where reading stopped and why, or how many numbers the file gave.
+  std::string not_read_whole_reason;
   // The refusal is of a file that was not read whole (reading stopped at a word that is not a
   // number, or the file ended early), which the caller may choose to accept.
   bool not_read_whole = false;

@@ -109,14 +109,33 @@ std::string StopCause(const StopPlace& stop) {
   return "the file holds numbers and white space only";
 }
 
+namespace {
+
+std::string StopDescription(const std::string& path, const StopPlace& stop) {
+  return "reading \"" + path + "\" stopped at line " + std::to_string(stop.line) + ", column " +
+         std::to_string(stop.column) + ", at " + ShownWord(stop.word, stop.word_cut) +
+         ", which is not a number: " + StopCause(stop);
+}
+
+}  // namespace
+
 std::string StopWarning(const std::string& path, const ProbabilityRead& read) {
   if (read.end != ReadEnd::kNotANumber) {
     return "";
   }
-  const StopPlace& stop = read.stop;
-  return "warning: reading \"" + path + "\" stopped at line " + std::to_string(stop.line) +
-         ", column " + std::to_string(stop.column) + ", at " + ShownWord(stop.word, stop.word_cut) +
-         ", which is not a number: " + StopCause(stop);
+  return "warning: " + StopDescription(path, read.stop);
+}
+
+std::string NotReadWholeReason(const std::string& path, const ProbabilityRead& read,
+                               std::int64_t needed) {
+  if (read.end == ReadEnd::kNotANumber) {
+    return StopDescription(path, read.stop);
+  }
+  if (read.end == ReadEnd::kCount || read.good >= needed) {
+    return "";
+  }
+  return "\"" + path + "\" gave " + std::to_string(read.good) + " of the " +
+         std::to_string(needed) + " numbers needed";
 }
 
 std::string ExcessWarning(const std::string& path, const ProbabilityRead& read, std::int64_t needed,

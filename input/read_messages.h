@@ -31,6 +31,11 @@ std::string NotReadWholeRefusal(const std::string& path, std::int64_t good, std:
 // text, and the likely cause with its remedy. Empty when the read did not stop so.
 std::string StopWarning(const std::string& path, const ProbabilityRead& read);
 
+// Why a read was not read whole, in one clause without "warning: ": where it stopped and why, or
+// how many of the numbers needed the file gave. Empty for a read that ended at the count.
+std::string NotReadWholeReason(const std::string& path, const ProbabilityRead& read,
+                               std::int64_t needed);
+
 // The warning for a file that holds more than the `needed` numbers that n and m ask for. Empty
 // when nothing but white space follows them.
 std::string ExcessWarning(const std::string& path, const ProbabilityRead& read, std::int64_t needed,

@@ -130,6 +130,8 @@ Json JsonReport(const Bounds& bounds, const Shown& shown) {
   }
   report["notes"] = Json(bounds.notes);
   report["read_whole"] = bounds.read_whole;
+  report["not_read_whole_reason"] =
+      bounds.read_whole ? Json(nullptr) : Json(bounds.not_read_whole_reason);
   report["no_distribution_reason"] =
       bounds.no_distribution_reason.empty() ? Json(nullptr) : Json(bounds.no_distribution_reason);
   return report;

@@ -97,10 +97,22 @@ void WriteMoments(std::int32_t n, std::int32_t m, const std::vector<double>& S,
 }
 
 // The report's bytes as they are appended to "result.txt": the moments, then the bound blocks
-// in the notation the moments leave set.
-std::string ReportText(const Bounds& bounds) {
+// in the notation the moments leave set. A report of data not read whole, or of data that fit
+// no distribution, says so in a line after the moments, so that the saved log is never taken
+// for an answer; a good run's bytes are the faithful ones.
+std::string ReportText(const Bounds& bounds, bool fits_no_distribution) {
   std::ostringstream text;
   WriteMoments(bounds.n, bounds.m, bounds.S, text);
+  if (!bounds.read_whole) {
+    text << "Not read whole: " << bounds.not_read_whole_reason
+         << "; the bounds below are of the numbers as read, the last one standing for any not read."
+         << std::endl;
+  }
+  if (fits_no_distribution) {
+    text << "The data as written fit no probability distribution"
+         << (bounds.no_distribution_reason.empty() ? "" : ": " + bounds.no_distribution_reason)
+         << "; no value below is a bound for real events." << std::endl;
+  }
   WriteBoundBlocks(bounds, text);
   return text.str();
 }
@@ -176,7 +188,8 @@ int RunUnionbound() {
   if (!report_saved) {
     std::cerr << kProgram << "cannot open \"result.txt\" for appending ("
               << std::strerror(file.open_error()) << "); the report was not saved" << std::endl;
-  } else if (const AppendFile::Ending append = file.AppendAndClose(ReportText(bounds));
+  } else if (const AppendFile::Ending append =
+                 file.AppendAndClose(ReportText(bounds, fits_no_distribution));
              append.error != 0) {
     std::cerr << kProgram << "writing \"result.txt\" failed (" << std::strerror(append.error)
               << (append.restored ? "); the file was left as it was and the report was not saved"

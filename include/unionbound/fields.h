@@ -124,6 +124,7 @@ struct FieldList<Bounds> {
     visit("individual", &Bounds::individual, Faces::kEvery);
     visit("notes", &Bounds::notes, Faces::kEvery);
     visit("read_whole", &Bounds::read_whole, Faces::kEvery);
+    visit("not_read_whole_reason", &Bounds::not_read_whole_reason, Faces::kEvery);
     visit("no_distribution_reason", &Bounds::no_distribution_reason, Faces::kEvery);
   }
 };

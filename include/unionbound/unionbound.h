@@ -202,6 +202,10 @@ struct Bounds {
   // False when a file was not read whole (reading stopped at a word that is not a number, or the
   // file ended early) and Options::accept_short let the last number read stand for the rest.
   bool read_whole = true;
+  // When a file was not read whole: where reading stopped and why, or how many of the numbers
+  // needed it gave ("reading \"prob.txt\" stopped at line 2, column 12, at \",25\", which is
+  // not a number: ..."); empty otherwise.
+  std::string not_read_whole_reason;
   // When a bound was not found: why the data fit no probability distribution, as far as a plain
   // look tells (the first number that is no probability, a moment out of reach); empty when
   // both were found or no plain reason shows.

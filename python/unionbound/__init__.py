@@ -256,6 +256,9 @@ class Bounds:
     read_whole : bool
         False when a file was not read whole and accept_short=True let the last number read
         stand for the rest (the notes say where reading stopped).
+    not_read_whole_reason : str
+        When read_whole is False: where reading stopped and why, or how many of the numbers
+        needed the file gave; empty otherwise.
     success : bool
         Whether both bounds exist.
     status : int
@@ -277,6 +280,7 @@ class Bounds:
     individual: Optional[IndividualBounds] = None
     no_distribution_reason: str = ""
     read_whole: bool = True
+    not_read_whole_reason: str = ""
     success: bool = True
     status: int = 0
     message: str = "both bounds found"
@@ -436,6 +440,7 @@ def _bounds(result: Any, exact: bool) -> Bounds:
         individual=_individual(result, exact),
         no_distribution_reason=result.no_distribution_reason,
         read_whole=result.read_whole,
+        not_read_whole_reason=result.not_read_whole_reason,
         **_outcome(result),
     )
 

@@ -70,13 +70,24 @@ std::function<void(const ScratchDirectory&)> Both(std::function<void(const Scrat
 
 void Nothing(const ScratchDirectory&) {}
 
-// One report as a run appends it, whatever its figures.
-const std::regex kOneReport(
-    "n=\\d+, m=\\d+\\nThe binomial moments:\\n\\{[^\\n]*\\}\\n"
-    "\\nSharp lower bound on the probability of the union:\\n[^\\n]+\\nRunning time: [^\\n]+\\n"
-    "Basis subscripts:\\n\\{[^\\n]*\\}\\n"
-    "\\nSharp upper bound on the probability of the union:\\n[^\\n]+\\nRunning time: [^\\n]+\\n"
-    "Basis subscripts:\\n\\{[^\\n]*\\}\\n\\n");
+// One whole report; a report of data not read whole (status 4) or that fit no distribution
+// (status 5) says so after the moments, and only such a report.
+std::regex OneReport(int exit_status) {
+  const std::string not_read_whole =
+      "Not read whole: [^\\n]+; the bounds below are of the numbers as read, the last one "
+      "standing for any not read\\.\\n";
+  const std::string no_distribution =
+      "The data as written fit no probability distribution[^\\n]*; no value below is a bound "
+      "for real events\\.\\n";
+  const std::string said = exit_status == 4   ? not_read_whole + "(" + no_distribution + ")?"
+                           : exit_status == 5 ? no_distribution
+                                              : "";
+  return std::regex("n=\\d+, m=\\d+\\nThe binomial moments:\\n\\{[^\\n]*\\}\\n" + said +
+                    "\\nSharp lower bound on the probability of the union:\\n[^\\n]+\\nRunning "
+                    "time: [^\\n]+\\nBasis subscripts:\\n\\{[^\\n]*\\}\\n"
+                    "\\nSharp upper bound on the probability of the union:\\n[^\\n]+\\nRunning "
+                    "time: [^\\n]+\\nBasis subscripts:\\n\\{[^\\n]*\\}\\n\\n");
+}
 
 const std::string kEarlierReports =
     "n=1, m=0\nThe binomial moments:\n{1.00000000000000000000,}\n\nSharp lower bound on the "
@@ -465,7 +476,8 @@ TEST_P(BadInputTest, EndsCleanlyAndSaysWhatWentWrong) {
     case ResultFile::kOneReport: {
       const std::string after = dir.Read("result.txt");
       ASSERT_EQ(after.substr(0, before.size()), before);
-      EXPECT_TRUE(std::regex_match(after.substr(before.size()), kOneReport)) << after;
+      EXPECT_TRUE(std::regex_match(after.substr(before.size()), OneReport(row.exit_status)))
+          << after;
       break;
     }
     case ResultFile::kNotChecked:

@@ -36,12 +36,25 @@ std::string ConsoleBlocks(const std::string& lower, const std::string& lower_bas
          "\nRunning time: <time>\nBasis subscripts:\n" + upper_basis + "\n\n";
 }
 
-// One report as a run appends it to "result.txt".
+// One report as a run appends it to "result.txt"; `said` are the lines after the moments of a
+// report of data not read whole or that fit no distribution.
 std::string FileReport(const std::string& header, const std::string& moments,
                        const std::string& lower, const std::string& lower_basis,
-                       const std::string& upper, const std::string& upper_basis) {
-  return header + "\nThe binomial moments:\n" + moments + "\n" +
+                       const std::string& upper, const std::string& upper_basis,
+                       const std::string& said = "") {
+  return header + "\nThe binomial moments:\n" + moments + "\n" + said +
          ConsoleBlocks(lower, lower_basis, upper, upper_basis);
+}
+
+std::string NotReadWholeLine(const std::string& given, const std::string& needed) {
+  return "Not read whole: \"prob.txt\" gave " + given + " of the " + needed +
+         " numbers needed; the bounds below are of the numbers as read, the last one standing "
+         "for any not read.\n";
+}
+
+std::string NoDistributionLine(const std::string& reason) {
+  return "The data as written fit no probability distribution: " + reason +
+         "; no value below is a bound for real events.\n";
 }
 
 const std::string kNoDistribution =
@@ -146,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                  FileReport("n=3, m=2",
                             "{1.00000000000000000000,0.10000000000000000555,"
                             "0.89999999999999991118,}",
-                            "nan", "{}", "nan", "{}"),
+                            "nan", "{}", "nan", "{}",
+                            NoDistributionLine("S_2 = 0.9 exceeds 0.1, the largest value that "
+                                               "S_1 = 0.1 allows for 3 events (S_2 <= (3 - 1)/2 "
+                                               "S_1)")),
                  kNoDistribution +
                      "S_2 = 0.9 exceeds 0.1, the largest value that S_1 = 0.1 allows for 3 "
                      "events (S_2 <= (3 - 1)/2 S_1)" +
@@ -175,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(kPrompts) + "no feasible solution\n" +
                      ConsoleBlocks("1.66666666666667", "{0,3,}", "nan", "{}") + kFinalPrompt,
                  FileReport("n=3, m=1", "{1.00000000000000000000,5.00000000000000000000,}",
-                            "1.666666666666667", "{0,3,}", "nan", "{}"),
+                            "1.666666666666667", "{0,3,}", "nan", "{}",
+                            NoDistributionLine("number 1 of \"prob.txt\", 2, lies outside [0, 1]")),
                  "unionbound: warning: 2 of the 3 numbers read from \"prob.txt\" are no "
                  "probability (outside [0, 1]); the first is number 1, 2 (percentages? 50% is "
                  "written 0.5)\n" +
@@ -184,9 +201,29 @@ INSTANTIATE_TEST_SUITE_P(
                  5},
         // A short file: the last number read stands for the missing ones.
         WholeRun{"ShortFile", "3\n2\n\n", "0.5 0.5 0.5 0.25", kHalfAndQuarterOut,
-                 kHalfAndQuarterFile,
+                 FileReport("n=3, m=2",
+                            "{1.00000000000000000000,1.50000000000000000000,"
+                            "0.75000000000000000000,}",
+                            "0.750000000000000", "{0,1,2,}", "1.000000000000000", "{0,1,3,}",
+                            NotReadWholeLine("4", "6")),
                  "unionbound: warning: \"prob.txt\" gave 4 of the 6 numbers needed; the last "
                  "number read stands for the other 2\n",
+                 4},
+        // The last number runs into a decimal comma: read as its "0", as the stream reads it,
+        // but not read whole, and the saved report says so.
+        WholeRun{"LastNumberCut", "3\n2\n\n", "0.5 0.5 0.5\n0.25 0.25 0,25\n",
+                 kPrompts + ConsoleBlocks("1", "{0,1,2,}", "1", "{1,2,3,}") + kFinalPrompt,
+                 FileReport("n=3, m=2",
+                            "{1.00000000000000000000,1.50000000000000000000,"
+                            "0.50000000000000000000,}",
+                            "1.000000000000000", "{0,1,2,}", "1.000000000000000", "{1,2,3,}",
+                            "Not read whole: reading \"prob.txt\" stopped at line 2, column 12, "
+                            "at \",25\", which is not a number: a decimal comma? The decimal "
+                            "mark is a point: 0.5, not 0,5; the bounds below are of the numbers "
+                            "as read, the last one standing for any not read.\n"),
+                 "unionbound: warning: reading \"prob.txt\" stopped at line 2, column 12, at "
+                 "\",25\", which is not a number: a decimal comma? The decimal mark is a point: "
+                 "0.5, not 0,5\n",
                  4},
         // Two billion events of probability 0.5: the upper bound's walk makes a billion basis
         // changes, which it crosses in one jump.
@@ -197,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                  FileReport("n=2000000000, m=1",
                             "{1.00000000000000000000,1000000000.00000000000000000000,}",
                             "0.500000000000000", "{0,2000000000,}", "1.000000000000000",
-                            "{999999999,1000000000,}"),
+                            "{999999999,1000000000,}", NotReadWholeLine("2", "2000000000")),
                  ShortFileWarning("2", "2000000000", "1999999998"), 4},
         // 10^5 independent events of probability 0.3, two orders: both walks go out to the
         // mean, and the exact check replaces the double walk's drifted lower bound.
@@ -210,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "{1.00000000000000000000,29999.99999995061443769373,"
                             "449995456.37541437149047851562,}",
                             "0.999976667444418", "{0,30000,30001,}", "1.000000000000000",
-                            "{29999,30000,100000,}"),
+                            "{29999,30000,100000,}", NotReadWholeLine("100001", "5000050000")),
                  ShortFileWarning("100001", "5000050000", "4999949999") +
                      "unionbound: the double-precision walk for the lower bound drifted to "
                      "0.99997676438141836, 9.7e-08 from the exact optimum; the bound shown was "
@@ -225,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "{1.00000000000000000000,89.99999999999950262008,"
                             "4036.50000000240243025473,120287.70000498589070048183,}",
                             "0.994600000011228", "{0,90,91,300,}", "1.000000000000000",
-                            "{82,83,98,99,}"),
+                            "{82,83,98,99,}", NotReadWholeLine("45151", "4500250")),
                  ShortFileWarning("45151", "4500250", "4455099") +
                      "unionbound: the double-precision walk for the upper bound drifted to "
                      "1.0000000000000002, 2.2e-16 from the exact optimum and outside [0, 1]; the "

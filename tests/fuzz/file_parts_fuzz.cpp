@@ -1,6 +1,7 @@
 // A file cut into parts at drawn byte offsets, each part counted and summed from its first index,
 // the parts merged in a drawn order: whenever every part is summed, the merged sums answer as the
-// whole read does (the same moments, warnings and refusal). And the partial sums' JSON: the
+// whole read does (the same moments, warnings and refusal), and where a part refuses a word the
+// whole read refuses the file too. And the partial sums' JSON: the
 // merged sums round-trip, and the input itself read as JSON is refused or round-trips, never
 // crashes.
 //
@@ -76,18 +77,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<unionbound::PartSums> parts;
   std::int64_t first = 0;
   bool all_summed = true;
+  // Two numbers in one word ("0.5-0.25") are two numbers to the whole read, as to a stream
+  // extraction, and one word that is not one number to a part: the only refusal they differ on.
+  bool glued_numbers = false;
   for (std::size_t k = 0; k + 1 < offsets.size(); ++k) {
     const unionbound::WordCount count = unionbound::CountWords(path, offsets[k], offsets[k + 1]);
     Check(count.problem.empty(), "the count failed");
     const unionbound::PartResult part =
         unionbound::SumFilePart({path, offsets[k], offsets[k + 1], first, 0}, n, m);
     all_summed = all_summed && part.refusal.empty();
+    glued_numbers = glued_numbers || part.refusal.find(
+                                         "two numbers without white space between "
+                                         "them") != std::string::npos;
     parts.push_back(part.sums);
     first += count.words;
   }
   const unionbound::MomentData whole = unionbound::MomentsOfFile(path, n, m, {});
   std::remove(path.c_str());
   if (!all_summed) {
+    // A word the parts cannot take is one the whole read does not read whole either, wherever
+    // it stands, the last number asked for included.
+    Check(glued_numbers || !whole.refusal.empty(), "a part refuses, the whole read answers");
     return 0;
   }
   // Merged from the end, the start or alternately, as the order byte says.

@@ -1138,6 +1138,14 @@ std::vector<ReadEndCase> ReadEndCases() {
        3,
        ReadEnd::kNotANumber,
        {1, static_cast<std::int64_t>(kBlock) + 2, ",x", false, "0.5", false}},
+      // The last number asked for runs into a word: not read whole, as anywhere else.
+      {"LastNumberRunsIntoAWord",
+       "0.5 0.5,x\n",
+       2,
+       ReadEnd::kNotANumber,
+       {1, 8, ",x", false, "0.5", false}},
+      // The same beyond the count is only more than was asked for.
+      {"NumberBeyondTheCountCut", "0.5 0.5 0,5", 2, ReadEnd::kCount, {}, true},
       {"EndOfData", "0.5 0.5 \n", 3, ReadEnd::kEndOfData, {}},
       {"OnlyBlanksFollow", "0.5 0.5 \n\t ", 2, ReadEnd::kCount, {}, false},
       {"ANumberFollows", "0.5 0.5\n0.7", 2, ReadEnd::kCount, {}, true},
@@ -1151,6 +1159,8 @@ class ReadEndTest : public ::testing::TestWithParam<std::tuple<ReadEndCase, Way>
 void ExpectEnd(const ProbabilityRead& read, const ReadEndCase& row) {
   EXPECT_EQ(read.end, row.end);
   EXPECT_EQ(read.more_follows, row.more_follows);
+  // A number glued to the word where reading stopped was not read whole.
+  EXPECT_EQ(read.last_cut, row.end == ReadEnd::kNotANumber && !row.stop.number_before.empty());
   if (row.end == ReadEnd::kNotANumber) {
     EXPECT_EQ(read.stop.line, row.stop.line);
     EXPECT_EQ(read.stop.column, row.stop.column);

@@ -14,19 +14,21 @@
 #include "tests/support/run_program.h"
 
 namespace unionbound {
+
+// Converts to any field's type, so that an aggregate's fields can be counted by how many of
+// these it can be initialised from. Declared only, never called; outside the unnamed namespace,
+// where clang would want a definition of a conversion it sees used in a requires-expression.
+struct AnyField {
+  template <class T>
+  operator T() const;
+};
+
 namespace {
 
 using Json = nlohmann::json;
 using testing::ProgramRun;
 using testing::RunBatch;
 using testing::ScratchDirectory;
-
-// Converts to any field's type, so that an aggregate's fields can be counted by how many of
-// these it can be initialised from.
-struct AnyField {
-  template <class T>
-  operator T() const;
-};
 
 template <class T, class... Fields>
 constexpr std::size_t FieldCount() {

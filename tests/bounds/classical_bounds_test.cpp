@@ -80,8 +80,9 @@ TEST_P(ClassicalFromExactMoments, RoundsEachExactBoundOnce) {
     S.back().canonicalize();
   }
   const ClassicalBoundList table = ClassicalTable(S, c.n, {}, {}, kNaN, kNaN);
-  for (const auto& [name, text] : c.rows) {
-    Rational exact(text);
+  for (const auto& wanted : c.rows) {
+    const auto& name = wanted.first;
+    Rational exact(wanted.second);
     exact.canonicalize();
     const auto row = std::find_if(table.begin(), table.end(),
                                   [&](const ClassicalRow& r) { return r.name == name; });

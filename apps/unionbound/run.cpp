@@ -217,18 +217,18 @@ int UnionboundMain(int argc, const char* const* argv) {
   if (argc <= 1) {
     return RunUnionbound();
   }
+  // The first argument decides, as in coreutils: "--version --help" prints the version.
   const std::string_view argument = argv[1];
-  if (argc == 2 && (argument == "--help" || argument == "-h")) {
+  if (argument == "--help" || argument == "-h") {
     std::cout << kUsage;
     return ShownTextStatus(kProgram);
   }
-  if (argc == 2 && argument == "--version") {
+  if (argument == "--version") {
     std::cout << "unionbound " << UNIONBOUND_VERSION << "\n";
     return ShownTextStatus(kProgram);
   }
-  std::cerr << kProgram << "unknown argument "
-            << Quoted(std::string(argc == 2 ? argument : argv[2])) << "; try 'unionbound --help'"
-            << std::endl;
+  std::cerr << kProgram << "unknown argument " << Quoted(std::string(argument))
+            << "; try 'unionbound --help'" << std::endl;
   return exit_status::kUnusableArguments;
 }
 

@@ -380,6 +380,12 @@ const BadInput kRows[] = {
     {"VersionToAFullDevice", "", Nothing, 3, "",
      "unionbound: cannot write standard output \\(No space left on device\\)\\n",
      ResultFile::kAbsent, false, "--version", "/dev/full"},
+    // The first argument decides.
+    {"VersionThenHelp", "", Nothing, 0, std::nullopt, "", ResultFile::kAbsent, false,
+     "--version --help", "", "unionbound [0-9]+\\.[0-9]+\\.[0-9]+\\n"},
+    {"UnknownThenHelp", "", Nothing, 2, "",
+     "unionbound: unknown argument \"--verbose\"; try 'unionbound --help'\\n", ResultFile::kAbsent,
+     false, "--verbose --help"},
     {"UnknownArgument", "3\n2\n\n", Prob(kHalfAndQuarter), 2, "",
      "unionbound: unknown argument \"--verbose\"; try 'unionbound --help'\\n", ResultFile::kAbsent,
      false, "--verbose"},

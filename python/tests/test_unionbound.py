@@ -10,6 +10,7 @@ import pathlib
 import re
 import subprocess
 import typing
+import warnings
 from decimal import Decimal
 from fractions import Fraction
 
@@ -166,6 +167,38 @@ def test_a_short_file_taken_anyway_is_noted_as_the_batch_program_warns(tmp_path)
     notes = unionbound.sharp_bounds(n=3, file=path, m=2, accept_short=True).notes
     assert run.stderr == "".join(f"unionbound-batch: {note}\n" for note in notes)
     assert len(notes) == 1
+
+
+@pytest.mark.parametrize("text, m, said", [
+    ("0.5 0.5 0.5 0.25 0.25 0.25 0.125", 2, "holds more than the 6 numbers"),
+    ("0.5 0.5 0.25", 5, "m=5 is greater than n=2"),
+])
+def test_each_note_is_also_a_python_warning(tmp_path, text, m, said):
+    path = tmp_path / "prob.txt"
+    path.write_text(text)
+    n = 3 if m == 2 else 2
+    with pytest.warns(unionbound.UnionboundWarning) as caught:
+        result = unionbound.sharp_bounds(n=n, file=path, m=m)
+    assert [str(w.message) for w in caught] == result.notes
+    assert any(said in note for note in result.notes)
+    # Pointed at the caller's line, not the module's, also through a function that calls another.
+    assert all(w.filename == __file__ for w in caught)
+    with pytest.warns(unionbound.UnionboundWarning) as through:
+        unionbound.by_order(n=n, file=path, m=m)
+    assert through and all(w.filename == __file__ for w in through)
+    # And an error where warnings are errors.
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", unionbound.UnionboundWarning)
+        with pytest.raises(unionbound.UnionboundWarning):
+            unionbound.sharp_bounds(n=n, file=path, m=m)
+
+
+def test_no_warning_from_data_read_whole(tmp_path):
+    path = tmp_path / "prob.txt"
+    path.write_text("0.5 0.5 0.5 0.25 0.25 0.25")
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert unionbound.sharp_bounds(n=3, file=path, m=2).notes == []
 
 
 NOT_READ_WHOLE = [
@@ -410,10 +443,13 @@ PUBLIC_CLASSES = [unionbound.Bound, unionbound.Bounds, unionbound.OrderRow,
                   unionbound.IndividualBounds, unionbound.IndividualMethod]
 # A value with methods rather than a record of results; tested in test_partial_sums.py.
 PUBLIC_VALUES = [unionbound.PartialSums]
+# The category of the notes' warnings; tested with them.
+PUBLIC_WARNINGS = [unionbound.UnionboundWarning]
 
 
 def test_every_public_name_is_documented_here():
-    names = {f.__name__ for f in PUBLIC_FUNCTIONS + PUBLIC_CLASSES + PUBLIC_VALUES}
+    names = {f.__name__ for f in PUBLIC_FUNCTIONS + PUBLIC_CLASSES + PUBLIC_VALUES
+             + PUBLIC_WARNINGS}
     assert names == set(unionbound.__all__)
 
 

@@ -21,6 +21,8 @@ accept_short=True.
 import json
 import numbers
 import os
+import sys
+import warnings
 from dataclasses import dataclass, field
 from decimal import Decimal
 from fractions import Fraction
@@ -31,11 +33,18 @@ from . import _unionbound
 
 __version__: str = _unionbound.version()
 __all__ = [
-    "Bound", "Bounds", "OrderRow", "ClassicalBound", "IndividualBound", "IndividualBounds",
+    "UnionboundWarning", "Bound", "Bounds", "OrderRow", "ClassicalBound", "IndividualBound", "IndividualBounds",
     "IndividualMethod", "PartialSums",
     "sharp_bounds", "by_order", "classical_bounds", "moments_from_file", "question_kinds",
     "count_numbers", "sum_part", "merge_sums",
 ]
+
+class UnionboundWarning(UserWarning):
+    """What the batch program would say on standard error without refusing: a file with more
+    numbers than n and m need, m above n, a file not read whole that accept_short=True took.
+    Each is also in `Bounds.notes`; `warnings.simplefilter("error", UnionboundWarning)` (or
+    `-W error`) turns them into exceptions, and `pytest.warns` sees them."""
+
 
 # A moment as the functions take it: a str is read as the batch program's --moments reads it
 # ("3/4", "0.75", "1E-8"), a float by its shortest repr, a Decimal as written.
@@ -423,7 +432,26 @@ def _row(row: Any, exact: bool) -> OrderRow:
     )
 
 
+# This package's folder, to tell its frames from its caller's.
+_PACKAGE_FOLDER = os.path.dirname(os.path.abspath(__file__)) + os.sep
+
+
+def _warn_notes(notes: List[str]) -> None:
+    """Each note as a UnionboundWarning, pointed at the first caller outside this package."""
+    if not notes:
+        return
+    # Level 1 is this function, 2 its caller; frame 2 up is at level 3.
+    level = 3
+    frame = sys._getframe(2)
+    while frame is not None and frame.f_code.co_filename.startswith(_PACKAGE_FOLDER):
+        frame = frame.f_back
+        level += 1
+    for note in notes:
+        warnings.warn(note, UnionboundWarning, stacklevel=level)
+
+
 def _bounds(result: Any, exact: bool) -> Bounds:
+    _warn_notes(list(result.notes))
     return Bounds(
         n=result.n,
         m=result.m,

@@ -99,7 +99,12 @@ PartSums Internal(const PartialSums& sums) {
     Rational sum;
     if (sum.set_str(text, 10) != 0 || text.find_first_of(" \t\n+") != std::string::npos ||
         sum.get_den() == 0) {
-      Unusable("\"" + text.substr(0, 40) + "\" is not a fraction");
+      // Built in steps: g++ 12 takes the one-line concatenation for an overlapping copy
+      // (-Wrestrict).
+      std::string message = "\"";
+      message += text.substr(0, 40);
+      message += "\" is not a fraction";
+      Unusable(message);
     }
     sum.canonicalize();
     out.sums.push_back(std::move(sum));

@@ -391,9 +391,18 @@ def test_classical_bounds_are_the_table_of_sharp_bounds(n, moments):
 REPRS = [
     (dict(n=3, moments=[1.5, 0.75]), "Bounds(n=3, m=2, lower=0.75, upper=1.0, status=0)"),
     (dict(n=10, moments=[2, 1.8, 0.96, 0.336], at_least=3, exact=True),
-     "Bounds(n=10, m=4, lower=114/625, upper=62/125, status=0)"),
+     "Bounds(n=10, m=4, at_least=3, lower=114/625, upper=62/125, status=0)"),
     (dict(n=3, moments=[2, 0.5]), "Bounds(n=3, m=2, lower=None, upper=None, status=1)"),
 ]
+
+
+@pytest.mark.parametrize("question, r", [("at_least", 2), ("exactly", 1), ("at_most", 1)])
+def test_a_result_records_its_question(question, r):
+    result = unionbound.sharp_bounds(n=3, moments=[1.5, 0.75], **{question: r})
+    assert (result.question, result.r) == (question, r)
+    assert f", {question}={r}," in repr(result)
+    union = unionbound.sharp_bounds(n=3, moments=[1.5, 0.75])
+    assert (union.question, union.r) == ("union", None)
 
 
 @pytest.mark.parametrize("arguments, text", REPRS)

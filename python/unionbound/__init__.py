@@ -262,6 +262,10 @@ class Bounds:
     no_distribution_reason : str
         When a bound is missing, why the data fit no distribution, as far as a plain look
         tells; empty otherwise.
+    question : str
+        The probability bounded: "union", or the keyword asked ("at_least", "exactly",
+        "at_most"), with its R in `r` (None for the union).
+    r : int or None
     read_whole : bool
         False when a file was not read whole and accept_short=True let the last number read
         stand for the rest (the notes say where reading stopped).
@@ -288,6 +292,8 @@ class Bounds:
     classical: List[ClassicalBound] = field(default_factory=list)
     individual: Optional[IndividualBounds] = None
     no_distribution_reason: str = ""
+    question: str = "union"
+    r: Optional[int] = None
     read_whole: bool = True
     not_read_whole_reason: str = ""
     success: bool = True
@@ -295,7 +301,8 @@ class Bounds:
     message: str = "both bounds found"
 
     def __repr__(self) -> str:
-        return (f"Bounds(n={self.n}, m={self.m}, lower={_shown(self.lower.value)}, "
+        asked = "" if self.question == "union" else f", {self.question}={self.r}"
+        return (f"Bounds(n={self.n}, m={self.m}{asked}, lower={_shown(self.lower.value)}, "
                 f"upper={_shown(self.upper.value)}, status={self.status})")
 
 
@@ -450,7 +457,7 @@ def _warn_notes(notes: List[str]) -> None:
         warnings.warn(note, UnionboundWarning, stacklevel=level)
 
 
-def _bounds(result: Any, exact: bool) -> Bounds:
+def _bounds(result: Any, exact: bool, question: Tuple[str, int]) -> Bounds:
     _warn_notes(list(result.notes))
     return Bounds(
         n=result.n,
@@ -467,6 +474,8 @@ def _bounds(result: Any, exact: bool) -> Bounds:
         ],
         individual=_individual(result, exact),
         no_distribution_reason=result.no_distribution_reason,
+        question=question[0],
+        r=None if question[0] == "union" else question[1],
         read_whole=result.read_whole,
         not_read_whole_reason=result.not_read_whole_reason,
         **_outcome(result),
@@ -655,7 +664,7 @@ def sharp_bounds(
         order, probabilities = _intersection_list(n, intersections)
         result = _unionbound.bounds_from_intersections(
             n, order, probabilities, kind, r, by_order, individual)
-        return _bounds(result, exact)
+        return _bounds(result, exact, (kind, r))
     if sums is not None:
         if moments is not None or file is not None or m is not None or accept_short:
             raise ValueError("sums go alone: no moments, file, m or accept_short beside them")
@@ -664,7 +673,7 @@ def sharp_bounds(
         if sums.n != n:
             raise ValueError(f"the sums are for n={sums.n}, not n={n}")
         result = _unionbound.bounds_from_sums(sums.to_json(), kind, r, by_order, classical)
-        return _bounds(result, exact)
+        return _bounds(result, exact, (kind, r))
     if (moments is None) == (file is None):
         raise ValueError("one of moments, file (with m) and sums is needed")
     if file is not None:
@@ -680,7 +689,7 @@ def sharp_bounds(
         if accept_short:
             raise ValueError("accept_short goes with file")
         result = _unionbound.sharp_bounds(n, _moments(moments), kind, r, by_order, classical)
-    return _bounds(result, exact)
+    return _bounds(result, exact, (kind, r))
 
 
 def by_order(

@@ -10,9 +10,7 @@
 #include <vector>
 
 namespace unionbound {
-namespace {
 
-// Writes every byte; 0 or the errno of the first failure.
 int WriteAll(int fd, std::string_view bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -26,6 +24,8 @@ int WriteAll(int fd, std::string_view bytes) {
   }
   return 0;
 }
+
+namespace {
 
 int WriteInPlace(const std::string& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

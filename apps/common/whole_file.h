@@ -7,6 +7,10 @@
 
 namespace unionbound {
 
+// Writes every byte of `bytes` to the descriptor, again after an interrupted write; 0, or the
+// errno of the first failure.
+int WriteAll(int fd, std::string_view bytes);
+
 // Writes `bytes` to `path`: to a new file beside it, renamed over it once every byte is on the
 // disk, so that a failure leaves what was there (or nothing) and never a cut file. A path that
 // names no regular file (a device, a pipe) is written in place. 0, or the errno of the failure.

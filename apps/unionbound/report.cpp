@@ -1,5 +1,7 @@
 #include "apps/unionbound/report.h"
 
+#include "apps/common/whole_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -57,18 +59,7 @@ AppendFile::Ending AppendFile::AppendAndClose(std::string_view bytes) {
   while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
   }
   const off_t start = ::lseek(fd_, 0, SEEK_END);
-  int error = 0;
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) {
-      continue;
-    }
-    if (wrote <= 0) {
-      error = wrote < 0 ? errno : EIO;
-      break;
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
+  int error = WriteAll(fd_, bytes);
   // A report cut short (a full disk, a file size limit) is taken back while the lock is held.
   // A device (/dev/full) cannot be cut, and has kept nothing.
   bool restored = false;

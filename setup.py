@@ -46,11 +46,22 @@ class NoWheel(Command):
         pass
 
     def finalize_options(self):
-        sys.exit("error: pip install builds a wheel, and this setuptools needs the package wheel "
-                 "for it: on Debian python3-wheel, which tools/setup installs")
+        sys.exit(wheel_missing_message(sys.executable))
 
     def run(self):
         pass
+
+
+def wheel_missing_message(python):
+    """What to do when the package wheel is missing, for the Python that runs pip: Debian's
+    python3-wheel serves only the distribution's own Python."""
+    message = (f"error: pip install builds a wheel, and the setuptools of {python} needs the "
+               "package wheel for it, which this Python does not have. ")
+    if os.path.realpath(python).startswith("/usr/bin/"):
+        return message + "On Debian it is python3-wheel, which tools/setup installs."
+    return message + ("Either use the distribution's Python, for which tools/setup installs "
+                      "python3-wheel (/usr/bin/python3 -m pip install --no-build-isolation .), "
+                      f"or install wheel for this one ({python} -m pip install wheel).")
 
 
 def wheel_missing():

@@ -77,6 +77,22 @@ std::string ExactFindNote(Side side, const BoundWalk& double_walk, const Rationa
   return text + "; the bound shown was found in exact arithmetic";
 }
 
+// Where the double walk failed on both sides in the same way and the exact walk found both
+// bounds: one note for the two, since nothing is wrong with the answer. Empty otherwise.
+std::string BothFoundExactlyNote(const CheckedSide& lower, const CheckedSide& upper) {
+  const auto failed = [](const CheckedSide& side) {
+    return side.checked && side.checked->check == BoundCheck::kFoundExactly &&
+           side.walk.end != SolveEnd::kOptimal;
+  };
+  if (!failed(lower) || !failed(upper) || lower.walk.end != upper.walk.end) {
+    return "";
+  }
+  return std::string("note: the double-precision walk ") +
+         (lower.walk.end == SolveEnd::kRepeated ? "repeated a basis"
+                                                : "found no feasible solution") +
+         " on both sides; the bounds shown were found in exact arithmetic";
+}
+
 // What the check of one side says, or the warning of an unchecked bound.
 std::vector<std::string> CheckNotes(Side side, const CheckedSide& bound) {
   std::string note;
@@ -138,6 +154,11 @@ Bounds FaithfulBoundsOf(std::int32_t n, const Vector& S, const SequenceOf<Ration
   bounds.notes = checked.notes;
   bounds.lower = FaithfulBound(Side::kLower, checked.lower);
   bounds.upper = FaithfulBound(Side::kUpper, checked.upper);
+  if (const std::string note = BothFoundExactlyNote(checked.lower, checked.upper); !note.empty()) {
+    // Said once both sides are done, where the upper bound's note stood.
+    bounds.lower.notes.clear();
+    bounds.upper.notes = {note};
+  }
   return bounds;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "apps/common/exit_status.h"
 
@@ -33,10 +34,16 @@ class OutputFailure {
   int error_ = 0;
 };
 
-// The status of a run that only writes text on standard output (the help, the version): its
-// write checked like any other, with the system's reason on standard error when it failed.
-inline int ShownTextStatus(const char* program) {
-  const int error = OutputFailure().Flush();
+// Shows a text that is the whole of a run's output (the help, the version) and gives the run's
+// status: the write checked like any other, with the system's reason on standard error when it
+// failed. A text longer than the stream's buffer is written while it is put, so the failure is
+// noticed there, before a later flush could only say that the stream had failed.
+inline int ShowText(const char* program, const std::string& text) {
+  OutputFailure output;
+  errno = 0;
+  std::cout << text;
+  output.Notice();
+  const int error = output.Flush();
   if (error == 0) {
     return exit_status::kAnswered;
   }

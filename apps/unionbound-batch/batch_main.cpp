@@ -23,6 +23,7 @@
 #include "apps/common/output_failure.h"
 #include "apps/common/progress_line.h"
 #include "apps/common/whole_file.h"
+#include "apps/unionbound-batch/help_text.h"
 #include "apps/unionbound-batch/report.h"
 #include "unionbound/partial_sums.h"
 #include "unionbound/unionbound.h"
@@ -40,18 +41,6 @@ struct Unusable {
 
 // How a mistyped command line is answered: one line, and where to look.
 constexpr const char* kTryHelp = "; try 'unionbound-batch --help'";
-
-constexpr const char* kFooter =
-    "Exit status: 0 both bounds were found; 1 the --prob file cannot be used (missing,\n"
-    "unreadable, no number), or the --sums do not merge; 2 unusable arguments; 3 standard\n"
-    "output could not be written; 4 the --prob file was not read whole (without\n"
-    "--accept-short), or the --sums leave a range of it out; 5 the data fit no\n"
-    "probability distribution, so no bound exists; 6 the --plot file could not be written.\n"
-    "Flags are off unless given. UNIONBOUND_THREADS sets the threads that read a file.\n"
-    "\n"
-    "Example: unionbound-batch --n 3 --moments 1.5,0.75 --exact\n"
-    "\n"
-    "The manual page unionbound-batch(1) says more.";
 
 // The command line as given.
 struct Arguments {
@@ -119,7 +108,7 @@ CLI::Validator WholeNumberValidator() {
         }
         return "";
       },
-      "WHOLE NUMBER");
+      "");
 }
 
 // A count as the options take it, and an index or an offset in a file.
@@ -424,149 +413,182 @@ int Run(const Arguments& options) {
   return both && individual_found ? exit_status::kAnswered : exit_status::kNoDistribution;
 }
 
+// Two options that cannot be given together, or an option and the one it needs.
+struct OptionPair {
+  const char* option;
+  const char* other;
+};
+
+constexpr OptionPair kExclusive[] = {{"--prob", "--moments"},  {"--m", "--moments"},
+                                     {"--prob", "--sums"},     {"--moments", "--sums"},
+                                     {"--partial", "--count"}, {"--partial", "--sums"},
+                                     {"--count", "--sums"}};
+
+constexpr OptionPair kNeeds[] = {{"--individual", "--prob"}, {"--accept-short", "--prob"},
+                                 {"--partial", "--prob"},    {"--count", "--prob"},
+                                 {"--bytes", "--prob"},      {"--first-index", "--partial"},
+                                 {"--order", "--partial"}};
+
+bool Given(const CLI::App& app, const std::string& name) {
+  return app.get_option(name)->count() > 0;
+}
+
+// What is wrong with the options as combined, in the order a reader would fix it; empty when
+// nothing is.
+std::string CombinationProblem(const CLI::App& app, const Arguments& options) {
+  std::vector<std::string> questions;
+  for (const QuestionKind& row : kQuestionKinds) {
+    if (TakesR(row) && Given(app, OptionOf(row.kind))) {
+      questions.push_back(OptionOf(row.kind));
+    }
+  }
+  if (questions.size() > 1) {
+    return questions[0] + " and " + questions[1] + " ask two questions; give one of " +
+           QuestionOptions();
+  }
+  for (const auto& [option, other] : kExclusive) {
+    if (Given(app, option) && Given(app, other)) {
+      return std::string(option) + " and " + other + " cannot be given together";
+    }
+  }
+  for (const auto& [option, other] : kNeeds) {
+    if (Given(app, option) && !Given(app, other)) {
+      return std::string(option) + " needs " + other;
+    }
+  }
+  if (!options.prob.empty() && !options.count && !options.m) {
+    return "--prob needs --m M, the maximum order of its intersections";
+  }
+  if (!Given(app, "--n") && !options.count) {
+    return "--n N, the number of events, is needed";
+  }
+  if (options.prob.empty() && options.moments.empty() && options.sums.empty()) {
+    return "one of --prob FILE (with --m), --moments S1,...,Sm and --sums FILE is needed";
+  }
+  if (Given(app, "--bytes") && !options.partial && !options.count) {
+    return "--bytes goes with --partial or --count";
+  }
+  if ((options.partial || options.count) &&
+      (options.json || options.exact || options.classical || options.individual ||
+       options.by_order || options.kind || !options.plot.empty() || options.accept_short)) {
+    return std::string(options.partial ? "--partial" : "--count") +
+           " prints a step of the work, not bounds: it takes no --json, --exact, --classical, "
+           "--individual, " +
+           QuestionOptions() + ", --by-order, --plot or --accept-short";
+  }
+  if (!options.plot.empty() && !EndsWithSvg(options.plot)) {
+    return "--plot \"" + options.plot + "\": the picture is SVG, so its file name ends in .svg";
+  }
+  return "";
+}
+
+// How often an option is written in the command line, as "--n 3" or "--n=3".
+int TimesGiven(const std::string& name, int argc, const char* const* argv) {
+  int times = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    times += word == name || word.substr(0, name.size() + 1) == name + "=" ? 1 : 0;
+  }
+  return times;
+}
+
+// An option given twice, or without its value, from the parser's report of the option it
+// stopped at ("--n: ...").
+std::string MismatchMessage(const CLI::App& app, int argc, const char* const* argv,
+                            const std::string& report) {
+  const std::string name = report.substr(0, report.find(':'));
+  const CLI::Option* option = name.rfind("--", 0) == 0 ? app.get_option_no_throw(name) : nullptr;
+  if (option == nullptr) {
+    return "an option's value is missing, or an option is given twice";
+  }
+  if (TimesGiven(name, argc, argv) > 1) {
+    return name + " is given more than once";
+  }
+  return name + " needs a value: " + name + " " + option->get_type_name();
+}
+
+// A flag written with a value that is not a truth value ("--json=3x").
+std::string FlagValueMessage(const CLI::App& app, int argc, const char* const* argv,
+                             const std::string& report) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    const std::size_t equals = word.find('=');
+    if (word.rfind("--", 0) != 0 || equals == std::string::npos) {
+      continue;
+    }
+    const CLI::Option* option = app.get_option_no_throw(word.substr(0, equals));
+    if (option != nullptr && option->get_expected_min() == 0) {
+      return word.substr(0, equals) + " is a flag and takes no value (\"" + word + "\")";
+    }
+  }
+  return report;
+}
+
 }  // namespace
 
 int BatchMain(int argc, const char* const* argv) {
   Arguments options;
-  CLI::App app{
-      "Sharp lower and upper bounds on the probability that at least one of n events occurs, "
-      "from the probabilities of their intersections (--prob) or their binomial moments "
-      "(--moments).",
-      "unionbound-batch"};
-  app.footer(kFooter);
+  // CLI11 reads the words; what is missing, doubled or in conflict is said in this program's own
+  // words below, and the help is this program's own text.
+  CLI::App app{"", "unionbound-batch"};
   // Unknown words are answered after the parse, before a missing --n, so that a mistyped option
   // is named as such.
   app.allow_extras();
+  app.set_help_flag("-h,--help");
   app.set_version_flag("--version", std::string("unionbound-batch ") + UNIONBOUND_VERSION);
-  auto* n = app.add_option("--n", options.n, "number of events (required)")->check(kWholeNumber);
-  auto* m = app.add_option("--m", options.m, "maximum order of the intersections in --prob")
-                ->check(kWholeNumber);
-  auto* prob = app.add_option(
-      "--prob", options.prob,
-      "file of intersection probabilities, as prob.txt of unionbound; - reads standard input");
-  auto* moments =
-      app.add_option("--moments", options.moments, "binomial moments S1,...,Sm (m is their count)");
-  prob->excludes(moments);
-  moments->excludes(m);
-  app.add_flag("--exact", options.exact,
-               "show the exact fractions beside the doubles (the computation is always exact: "
-               "\"0.1\" is 1/10)");
-  app.add_flag("--json", options.json, "one JSON object on standard output");
-  app.add_flag("--classical", options.classical,
-               "the classical bounds of the union beside the sharp ones");
-  auto* individual =
-      app.add_flag("--individual", options.individual,
-                   "the bounds from every intersection given, not only from their sums: over "
-                   "every distribution on the 2^n atoms with the file's intersections, exact for "
-                   "n up to 20, the best of the methods of polynomial time above; never wider "
-                   "than the sharp ones");
-  individual->needs(prob);
-  // One option for each question but the union, each excluding the others.
-  std::vector<CLI::Option*> questions;
+  app.add_option("--n", options.n)->check(kWholeNumber)->type_name("N");
+  app.add_option("--m", options.m)->check(kWholeNumber)->type_name("M");
+  app.add_option("--prob", options.prob)->type_name("FILE");
+  app.add_option("--moments", options.moments)->type_name("S1,...,Sm");
+  app.add_flag("--exact", options.exact);
+  app.add_flag("--json", options.json);
+  app.add_flag("--classical", options.classical);
+  app.add_flag("--individual", options.individual);
   for (const QuestionKind& row : kQuestionKinds) {
-    if (!TakesR(row)) {
-      continue;
+    if (TakesR(row)) {
+      app.add_option_function<std::string>(OptionOf(row.kind),
+                                           [&options, kind = row.kind](const std::string& r) {
+                                             options.kind = kind;
+                                             options.r = r;
+                                           })
+          ->type_name("R");
     }
-    auto* option = app.add_option_function<std::string>(
-                          OptionOf(row.kind),
-                          [&options, kind = row.kind](const std::string& r) {
-                            options.kind = kind;
-                            options.r = r;
-                          },
-                          row.help)
-                       ->type_name("R");
-    for (CLI::Option* other : questions) {
-      option->excludes(other);
-    }
-    questions.push_back(option);
   }
-  app.add_flag("--by-order", options.by_order,
-               "the sharp bounds from S_1 .. S_k for every order k, one row each");
-  app.add_option("--plot", options.plot,
-                 "draw the bounds for every order k into an SVG file (its name ends in .svg)")
-      ->type_name("FILE.svg");
-  app.add_flag("--accept-short", options.accept_short,
-               "take a --prob file that was not read whole (reading stopped at a word that is not "
-               "a number, or the file ended early) as unionbound does: the last number read stands "
-               "for the rest, with a warning; without it such a file is refused")
-      ->needs(prob);
-  auto* partial = app.add_flag("--partial", options.partial,
-                               "print the exact sums of the --prob file's numbers (or of the "
-                               "--bytes range's) as one line of JSON, to merge with --sums");
-  auto* count = app.add_flag("--count", options.count,
-                             "print how many numbers start in the --prob file (or in the "
-                             "--bytes range): the next range's --first-index is the running "
-                             "total");
-  auto* bytes = app.add_option("--bytes", options.bytes,
-                               "with --partial or --count: the byte range FROM:TO of the file, "
-                               "TO excluded (FROM: for the rest); a number belongs to the range "
-                               "where it starts")
-                    ->type_name("FROM:TO");
-  auto* first_index =
-      app.add_option("--first-index", options.first_index,
-                     "with --partial: the index (from 0) of the range's first number in the file")
-          ->check(kWholeIndex)
-          ->type_name("I");
-  auto* order = app.add_option("--order", options.order,
-                               "with --partial: every number of the file is of order K (one "
-                               "file, or several, for each order)")
-                    ->check(kWholeNumber)
-                    ->type_name("K");
-  auto* sums = app.add_option("--sums", options.sums,
-                              "merge the partial sums in these files (\"-\" for standard "
-                              "input; one JSON object a line) and answer from them")
-                   ->type_name("FILE ...");
-  partial->needs(prob)->excludes(count)->excludes(sums);
-  count->needs(prob)->excludes(sums);
-  bytes->needs(prob);
-  first_index->needs(partial);
-  order->needs(partial);
-  sums->excludes(prob)->excludes(moments);
+  app.add_flag("--by-order", options.by_order);
+  app.add_option("--plot", options.plot)->type_name("FILE.svg");
+  app.add_flag("--accept-short", options.accept_short);
+  app.add_flag("--partial", options.partial);
+  app.add_flag("--count", options.count);
+  app.add_option("--bytes", options.bytes)->type_name("FROM:TO");
+  app.add_option("--first-index", options.first_index)->check(kWholeIndex)->type_name("I");
+  app.add_option("--order", options.order)->check(kWholeNumber)->type_name("K");
+  app.add_option("--sums", options.sums)->type_name("FILE...");
   if (const std::optional<std::string> name = SingleDashOption(argc, argv)) {
     std::cerr << kProgram << "-" << *name << ": the options take two dashes: --" << *name
               << kTryHelp << std::endl;
     return exit_status::kUnusableArguments;
   }
+  std::string problem;
   try {
     app.parse(argc, argv);
     if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
-      std::cerr << kProgram << ExtrasMessage(argc, argv, extras) << kTryHelp << std::endl;
-      return exit_status::kUnusableArguments;
-    }
-    if (!options.prob.empty() && !options.count && !options.m) {
-      throw CLI::RequiresError("--prob", "--m");
-    }
-    if (n->count() == 0 && !options.count) {
-      throw CLI::RequiredError("--n");
-    }
-    if (options.prob.empty() && options.moments.empty() && options.sums.empty()) {
-      throw CLI::ValidationError(
-          "one of --prob FILE (with --m), --moments S1,...,Sm and --sums FILE is needed");
-    }
-    if (bytes->count() > 0 && !options.partial && !options.count) {
-      throw CLI::ValidationError("--bytes goes with --partial or --count");
-    }
-    if ((options.partial || options.count) &&
-        (options.json || options.exact || options.classical || options.individual ||
-         options.by_order || options.kind || !options.plot.empty() || options.accept_short)) {
-      throw CLI::ValidationError(
-          std::string(options.partial ? "--partial" : "--count") +
-          " prints a step of the work, not bounds: it takes no --json, --exact, --classical, "
-          "--individual, " +
-          QuestionOptions() + ", --by-order, --plot or --accept-short");
-    }
-    if (!options.plot.empty() && !EndsWithSvg(options.plot)) {
-      throw CLI::ValidationError("--plot \"" + options.plot +
-                                 "\": the picture is SVG, so its file name ends in .svg");
+      problem = ExtrasMessage(argc, argv, extras);
+    } else {
+      problem = CombinationProblem(app, options);
     }
   } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return ShownTextStatus(kProgram);
+    return ShowText(kProgram, BatchHelpText());
   } catch (const CLI::CallForVersion&) {
-    std::cout << app.version() << "\n";
-    return ShownTextStatus(kProgram);
+    return ShowText(kProgram, app.version() + "\n");
+  } catch (const CLI::ArgumentMismatch& error) {
+    problem = MismatchMessage(app, argc, argv, error.what());
+  } catch (const CLI::ConversionError& error) {
+    problem = FlagValueMessage(app, argc, argv, error.what());
   } catch (const CLI::ParseError& error) {
-    std::cerr << kProgram << error.what() << kTryHelp << std::endl;
+    problem = error.what();
+  }
+  if (!problem.empty()) {
+    std::cerr << kProgram << problem << kTryHelp << std::endl;
     return exit_status::kUnusableArguments;
   }
   try {

@@ -121,16 +121,20 @@ constexpr const char* kUsage =
     "Usage: unionbound [-h | --help | --version]\n"
     "\n"
     "Sharp bounds on the probability that at least one of n events occurs, from the\n"
-    "probabilities of their intersections of up to m events. Asks for n and m on standard\n"
-    "input, reads the probabilities from \"prob.txt\" in the working directory, appends a\n"
-    "report to \"result.txt\" there, shows the bounds and waits for RETURN.\n"
+    "probabilities of their intersections of up to m events. Asks for n and m on\n"
+    "standard input, reads the probabilities from \"prob.txt\" in the working\n"
+    "directory, appends a report to \"result.txt\" there, shows the bounds and waits\n"
+    "for RETURN.\n"
     "\n"
-    "Exit status: 0 a report was made; 1 \"prob.txt\" cannot be used; 2 n or m cannot be\n"
-    "used, the input ended before them, or an unknown argument; 3 the report was made but\n"
-    "standard output could not be written; 4 the bounds shown are of data that were not read\n"
-    "whole (reading stopped at a word that is not a number, or the file ended early); 5 the\n"
-    "data fit no probability distribution, so no value shown is a bound; 6 the report could\n"
-    "not be appended to \"result.txt\".\n"
+    "Exit status:\n"
+    " 0  a report was made\n"
+    " 1  \"prob.txt\" cannot be used\n"
+    " 2  n or m cannot be used, the input ended before them, or an unknown argument\n"
+    " 3  the report was made but standard output could not be written\n"
+    " 4  the bounds shown are of data that were not read whole (reading stopped at\n"
+    "    a word that is not a number, or the file ended early)\n"
+    " 5  the data fit no probability distribution, so no value shown is a bound\n"
+    " 6  the report could not be appended to \"result.txt\"\n"
     "\n"
     "UNIONBOUND_THREADS sets the threads that read \"prob.txt\" (1 to 256).\n"
     "\n"
@@ -220,12 +224,10 @@ int UnionboundMain(int argc, const char* const* argv) {
   // The first argument decides, as in coreutils: "--version --help" prints the version.
   const std::string_view argument = argv[1];
   if (argument == "--help" || argument == "-h") {
-    std::cout << kUsage;
-    return ShownTextStatus(kProgram);
+    return ShowText(kProgram, kUsage);
   }
   if (argument == "--version") {
-    std::cout << "unionbound " << UNIONBOUND_VERSION << "\n";
-    return ShownTextStatus(kProgram);
+    return ShowText(kProgram, std::string("unionbound ") + UNIONBOUND_VERSION + "\n");
   }
   std::cerr << kProgram << "unknown argument " << Quoted(std::string(argument))
             << "; try 'unionbound --help'" << std::endl;

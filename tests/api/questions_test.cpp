@@ -55,7 +55,9 @@ TEST(QuestionTable, EveryKindIsNamedInEveryFaceAndDocument) {
     EXPECT_EQ(OptionOf(row.kind), option);
     EXPECT_EQ(KeywordOf(row.kind), Replaced(row.name, ' ', '_'));
     EXPECT_NE(help.out.find(option + " R"), std::string::npos);
-    EXPECT_NE(help.out.find(row.help), std::string::npos);
+    // The help's group title says "instead" and R's range once for all the questions.
+    const std::string help_text = row.help;
+    EXPECT_NE(help.out.find(help_text.substr(0, help_text.find(" instead"))), std::string::npos);
     EXPECT_NE(man.find(".BI " + ManPageOption(option) + " \" R\""), std::string::npos);
     EXPECT_NE(readme.find("| `" + option + " R` |"), std::string::npos);
   }

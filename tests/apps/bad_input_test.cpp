@@ -370,7 +370,7 @@ const BadInput kRows[] = {
     {"Help", "", Nothing, 0, std::nullopt, "", ResultFile::kAbsent, false, "--help", "",
      "Usage: unionbound \\[-h \\| --help \\| "
      "--version\\]\\n[\\s\\S]*prob\\.txt[\\s\\S]*result\\.txt"
-     "[\\s\\S]*Exit status: [\\s\\S]*unionbound-batch --help\\.\\n"
+     "[\\s\\S]*Exit status:\\n 0  [\\s\\S]*unionbound-batch --help\\.\\n"
      "The manual page unionbound\\(1\\) says more\\.\\n"},
     {"Version", "", Nothing, 0, std::nullopt, "", ResultFile::kAbsent, false, "--version", "",
      "unionbound [0-9]+\\.[0-9]+\\.[0-9]+\\n"},

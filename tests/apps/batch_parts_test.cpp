@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         PartsRefusal{"BytesAlone", "--n 3 --m 2 --prob prob.txt --bytes 0:5",
                      "unionbound-batch: --bytes goes with --partial or --count; try .*\n", 2},
         PartsRefusal{"SumsAndProb", "--n 3 --m 2 --prob prob.txt --sums first.json",
-                     "unionbound-batch: .*excludes.*\n", 2},
+                     "unionbound-batch: --prob and --sums cannot be given together; try .*\n", 2},
         PartsRefusal{"OrderAboveM", "--n 3 --m 2 --prob prob.txt --partial --order 3",
                      "unionbound-batch: the order of a file's numbers is from 1 to m=2, not 3; try "
                      ".*\n",

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "input/probability_input.h"
@@ -297,12 +298,19 @@ TEST_P(BatchRefusal, SaysWhyInOneLineWithItsStatus) {
   }
   EXPECT_TRUE(std::regex_match(err, std::regex(GetParam().err_pattern))) << run.err;
   EXPECT_FALSE(dir.Exists("plot.svg"));
+  // The parser's own words ("--n: 1 required INT missing", "At Most 1 required but received 2",
+  // "--m excludes --moments") never reach the user.
+  for (const char* phrase : {"required", "At Most", "excludes", "Excludes", "requires", "Needs:",
+                             "Could not convert", "INT", "TEXT", "WHOLE NUMBER"}) {
+    EXPECT_EQ(run.err.find(phrase), std::string::npos) << phrase << " in " << run.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BatchRefusal,
     ::testing::Values(
-        Refusal{"NoN", "--m 2 --prob p.txt", "unionbound-batch: --n is required\n"},
+        Refusal{"NoN", "--m 2 --prob p.txt",
+                "unionbound-batch: --n N, the number of events, is needed\n"},
         Refusal{"NegativeN", "--n -3 --m 2 --prob p.txt", "unionbound-batch: --n: .*\n"},
         // Short and plain: the value given and the range taken, no largest double written out.
         Refusal{"NotAWholeN", "--n abc --moments 1",
@@ -315,9 +323,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SingleDash", "-n 3 --moments 1",
                 "unionbound-batch: -n: the options take two dashes: --n\n"},
         Refusal{"NoInput", "--n 3", "unionbound-batch: one of --prob .* is needed\n"},
-        Refusal{"ProbWithoutM", "--n 3 --prob p.txt", "unionbound-batch: --prob requires --m\n"},
+        Refusal{"ProbWithoutM", "--n 3 --prob p.txt",
+                "unionbound-batch: --prob needs --m M, the maximum order of its intersections\n"},
         Refusal{"BothInputs", "--n 3 --m 2 --prob p.txt --moments 1",
-                "unionbound-batch: .*excludes.*\n"},
+                "unionbound-batch: --prob and --moments cannot be given together\n"},
         Refusal{"NotANumber", "--n 3 --moments 1.5,x", "unionbound-batch: --moments: \"x\" .*\n"},
         Refusal{"EmptyItem", "--n 3 --moments 1.5,", "unionbound-batch: --moments: \"\" .*\n"},
         Refusal{"HugeExactExponent", "--n 3 --exact --moments 1e-999999",
@@ -337,7 +346,28 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MisspeltOptionWithItsValue", "--n 3 --moment 1",
                 "unionbound-batch: unknown option --moment\n"},
         Refusal{"ValueNoOptionAskedFor", "--n 3 --moments 1 0.5",
-                "unionbound-batch: unexpected argument \"0\\.5\"\n"}),
+                "unionbound-batch: unexpected argument \"0\\.5\"\n"},
+        // What the parser finds wrong, in this program's words: a value missing or doubled, a
+        // flag with a value, options that cannot go together or that need another.
+        Refusal{"NoValueOfN", "--moments 1 --n",
+                "unionbound-batch: --n needs a value: --n N\n"},
+        Refusal{"NoValueOfProb", "--n 3 --m 2 --prob",
+                "unionbound-batch: --prob needs a value: --prob FILE\n"},
+        Refusal{"NoSums", "--n 3 --sums", "unionbound-batch: --sums needs a value: --sums FILE...\n"},
+        Refusal{"NTwice", "--n 3 --n=4 --moments 1",
+                "unionbound-batch: --n is given more than once\n"},
+        Refusal{"MomentsTwice", "--n 3 --moments 1 --moments 2",
+                "unionbound-batch: --moments is given more than once\n"},
+        Refusal{"FlagWithAValue", "--n 3 --moments 1 --json=yes-please",
+                "unionbound-batch: --json is a flag and takes no value \\(\"--json=yes-please\"\\)\n"},
+        Refusal{"MWithMoments", "--n 3 --m 2 --moments 1",
+                "unionbound-batch: --m and --moments cannot be given together\n"},
+        Refusal{"AcceptShortWithMoments", "--n 3 --moments 1 --accept-short",
+                "unionbound-batch: --accept-short needs --prob\n"},
+        Refusal{"PartialAndCount", "--n 3 --m 2 --prob p.txt --partial --count",
+                "unionbound-batch: --partial and --count cannot be given together\n"},
+        Refusal{"OrderWithoutPartial", "--n 3 --m 2 --prob p.txt --order 1",
+                "unionbound-batch: --order needs --partial\n"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 // The questions and the picture, refused before anything is computed or drawn.
@@ -361,7 +391,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NoEventsToAskAbout", "--n 0 --moments 0 --exactly 1",
                 "unionbound-batch: --exactly \"1\": R must be a whole number from 1 to n=0\n"},
         Refusal{"BothQuestions", "--n 3 --moments 1.5 --at-least 1 --exactly 1",
-                "unionbound-batch: .*excludes.*\n"},
+                "unionbound-batch: --at-least and --exactly ask two questions; give one of "
+                "--at-least, --exactly, --at-most\n"},
+        Refusal{"OneQuestionTwice", "--n 3 --moments 1.5 --at-least 1 --at-least=2",
+                "unionbound-batch: --at-least is given more than once\n"},
         Refusal{"PlotIntoNoDirectory", "--n 3 --moments 1.5 --plot no/such/plot.svg",
                 "unionbound-batch: cannot write the plot to \"no/such/plot\\.svg\" \\(No such file "
                 "or directory\\)\n",
@@ -416,6 +449,22 @@ TEST(BatchProb, DashReadsStandardInput) {
       dir.path(), "--n 3 --m 2 --prob - --individual", testing::kHalfAndQuarter);
   EXPECT_EQ(twice.exit_status, 1);
   EXPECT_NE(twice.err.find("\"-\" is not a regular file"), std::string::npos) << twice.err;
+}
+
+// Both programs' help fits a terminal of 80 columns.
+TEST(Help, EveryLineFitsEightyColumns) {
+  ScratchDirectory dir;
+  for (const bool batch : {false, true}) {
+    const ProgramRun help = batch ? RunBatch(dir.path(), "--help")
+                                  : testing::RunProgram(dir.path(), "", false, "--help");
+    EXPECT_EQ(help.exit_status, 0);
+    std::istringstream lines(help.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+      EXPECT_LE(line.size(), 80U) << (batch ? "unionbound-batch: " : "unionbound: ") << line;
+    }
+    EXPECT_GT(count, 10);
+  }
 }
 
 // The help and the version check their write as every other output does.

@@ -76,7 +76,7 @@ TEST_P(FewPointDistributions, BothProgramsGiveTheExactOptimum) {
 INSTANTIATE_TEST_SUITE_P(UpToFourteenEvents, FewPointDistributions, ::testing::Range(1, 15));
 
 // Four exclusive events of probability 0.2: the double walks find no feasible solution, the
-// check finds 0.8 on both sides and says so on standard error.
+// check finds 0.8 on both sides and says so on standard error, once.
 TEST(CheckedBounds, ExclusiveEventsGetTheirBoundsFromTheExactWalk) {
   const SequenceOf<Rational> S_exact{Rational(1), Rational(4, 5), Rational(0), Rational(0)};
   const Vector S{1.0, 0.8, 0.0, 0.0};
@@ -86,11 +86,10 @@ TEST(CheckedBounds, ExclusiveEventsGetTheirBoundsFromTheExactWalk) {
   EXPECT_EQ(out, "");
   EXPECT_EQ(report.lower.value, 0.8);
   EXPECT_EQ(report.upper.value, 0.8);
+  // Both sides failed alike, the answer is sound: one calm note, not two alarms.
   EXPECT_EQ(err,
-            "unionbound: the double-precision walk for the lower bound found no feasible "
-            "solution; the bound shown was found in exact arithmetic\n"
-            "unionbound: the double-precision walk for the upper bound found no feasible "
-            "solution; the bound shown was found in exact arithmetic\n");
+            "unionbound: note: the double-precision walk found no feasible solution on both "
+            "sides; the bounds shown were found in exact arithmetic\n");
   // Without the exact moments the walk's own ending stands, as the solvers print it.
   Bounds unchecked;
   EXPECT_EQ(testing::PrintedBy([&] { unchecked = testing::ComputeBounds(4, 3, S); }),

@@ -62,7 +62,7 @@ TEST_P(Manual, NamesEveryOptionOfHelpAndTheSectionsAReaderLooksFor) {
   EXPECT_NE(help.out.find(std::string("Usage: ") + GetParam().name + " "), std::string::npos)
       << help.out;
   EXPECT_NE(help.out.find(std::string(GetParam().name) + "(1)"), std::string::npos) << help.out;
-  EXPECT_NE(help.out.find("Exit status: 0"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Exit status:\n 0  "), std::string::npos) << help.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Manual,

@@ -232,8 +232,10 @@ IndividualBounds IndividualOf(const IntersectionBounds& found) {
   out.upper = IndividualOf(found, found.upper);
   for (std::size_t k = 0; k < found.methods.size(); ++k) {
     const MethodBound& method = found.methods[k];
+    const bool informative = method.side == Side::kLower ? method.value >= 0 : method.value <= 1;
     out.methods.push_back({method.method, method.side, NearestDouble(method.value),
-                           method.value.get_str(), k == found.lower || k == found.upper});
+                           method.value.get_str(), k == found.lower || k == found.upper,
+                           informative});
   }
   return out;
 }

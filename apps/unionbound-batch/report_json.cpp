@@ -93,7 +93,8 @@ Json IndividualJson(const IndividualBounds& bounds) {
                        {"side", to_string(method.side)},
                        {"value", NumberJson(method.value)},
                        {"fraction", method.fraction},
-                       {"tightest", method.tightest}});
+                       {"tightest", method.tightest},
+                       {"informative", method.informative}});
   }
   json["methods"] = methods;
   json["no_distribution_reason"] =

@@ -119,8 +119,14 @@ std::string IndividualText(const IndividualBounds& bounds, bool exact) {
   out << "by method:\n";
   for (const IndividualMethod& method : bounds.methods) {
     out << (method.tightest ? "* " : "  ") << to_string(method.side) << "  " << method.name
-        << std::string(method.name.size() < 24 ? 24 - method.name.size() : 1, ' ')
-        << NumberText(method.fraction, method.value, exact) << "\n";
+        << std::string(method.name.size() < 24 ? 24 - method.name.size() : 1, ' ');
+    // A bound beyond [0, 1] is shown as the bound it amounts to, with what the formula gave.
+    if (method.informative) {
+      out << NumberText(method.fraction, method.value, exact) << "\n";
+    } else {
+      out << (method.side == Side::kUpper ? "1" : "0") << " (not informative: the formula gives "
+          << NumberText(method.fraction, method.value, exact) << ")\n";
+    }
   }
   return out.str();
 }

@@ -92,6 +92,7 @@ struct FieldList<IndividualMethod> {
     visit("value", &IndividualMethod::value, Faces::kEvery);
     visit("fraction", &IndividualMethod::fraction, Faces::kEvery);
     visit("tightest", &IndividualMethod::tightest, Faces::kEvery);
+    visit("informative", &IndividualMethod::informative, Faces::kEvery);
   }
 };
 

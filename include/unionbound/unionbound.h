@@ -150,6 +150,9 @@ struct IndividualMethod {
   double value = std::numeric_limits<double>::quiet_NaN();
   std::string fraction;
   bool tightest = false;  // the bound of its side that the interval takes
+  // False for a bound beyond [0, 1], which says no more than 1 or 0 would (Hunter-Worsley's
+  // upper bound can be 4.29); `value` keeps what the formula gives.
+  bool informative = true;
 };
 
 struct IndividualBounds {

@@ -81,6 +81,17 @@ def test_the_same_fractions_as_the_batch_program(tmp_path):
         assert getattr(from_file.individual, side).fraction == ours.fraction
 
 
+def test_a_bound_beyond_zero_one_is_marked_not_informative():
+    # Eight independent events of 1/2: Hunter-Worsley's formula gives 4 - 7/4 = 9/4.
+    given = {s: Fraction(1, 2 ** len(s)) for k in (1, 2) for s in combinations(range(1, 9), k)}
+    result = unionbound.sharp_bounds(8, intersections=given, individual=True, exact=True)
+    marks = {(method.side, method.name): (method.value, method.informative)
+             for method in result.individual.methods}
+    assert marks[("upper", "Hunter-Worsley")] == (Fraction(9, 4), False)
+    assert all(informative for key, (_, informative) in marks.items()
+               if key != ("upper", "Hunter-Worsley"))
+
+
 def test_intersections_that_fit_no_distribution_name_the_events():
     given = {(1,): 0.5, (2,): 0.2, (3,): 0.5, (1, 2): 0.25, (1, 3): 0.05, (2, 3): 0}
     result = unionbound.sharp_bounds(3, intersections=given, individual=True)

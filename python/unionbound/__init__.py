@@ -202,6 +202,9 @@ class IndividualMethod:
         The bound exactly.
     tightest : bool
         The interval takes this bound for its side.
+    informative : bool
+        False for a bound beyond [0, 1], which says no more than 1 or 0 would
+        (Hunter-Worsley's upper bound can be 4.29); `value` keeps what the formula gives.
     """
 
     name: str
@@ -209,6 +212,7 @@ class IndividualMethod:
     value: _Value
     fraction: str
     tightest: bool
+    informative: bool = True
 
 
 @dataclass(frozen=True)
@@ -419,6 +423,7 @@ def _individual(result: Any, exact: bool) -> Optional[IndividualBounds]:
                 value=Fraction(method.fraction) if exact else method.value,
                 fraction=method.fraction,
                 tightest=method.tightest,
+                informative=method.informative,
             )
             for method in given.methods
         ],

@@ -68,6 +68,35 @@ TEST(BatchIndividual, TextReportFollowsTheSharpBounds) {
             "  upper  Hunter-Worsley          1\n");
 }
 
+// Eight independent events of 1/2: Hunter-Worsley's formula gives 4 - 7/4 = 9/4, which says no
+// more than 1. The text shows the 1 it amounts to with the formula's value; the JSON keeps the
+// value and marks it.
+TEST(BatchIndividual, ABoundBeyondZeroOneIsMarkedNotInformative) {
+  ScratchDirectory dir;
+  std::string file;
+  for (int i = 0; i < 8; ++i) {
+    file += "0.5 ";
+  }
+  for (int i = 0; i < 28; ++i) {
+    file += "0.25 ";
+  }
+  dir.Write("p.txt", file);
+  const ProgramRun run = RunBatch(dir.path(), "--n 8 --m 2 --prob p.txt --individual --exact");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.out.find("\n  upper  Hunter-Worsley          1 (not informative: the formula "
+                         "gives 9/4 = 2.25)\n"),
+            std::string::npos)
+      << run.out;
+  const Json report = RunJson(dir, "--n 8 --m 2 --prob p.txt --individual", 0);
+  for (const Json& method : report["individual"]["methods"]) {
+    const bool hunter_worsley = method["name"] == "Hunter-Worsley";
+    EXPECT_EQ(method["informative"], !hunter_worsley) << method;
+    if (hunter_worsley) {
+      EXPECT_EQ(method["value"], 2.25);
+    }
+  }
+}
+
 // Above 20 events the atoms are too many; the methods of polynomial time give the interval, and
 // each side names its method. Thirty disjoint events of 1/40: each event's sums give the union.
 TEST(BatchIndividual, AboveTheAtomsEachSideNamesItsMethod) {

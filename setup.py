@@ -73,7 +73,7 @@ setup(
     version=project_version(),
     packages=["unionbound"],
     package_dir={"": "python"},
-    package_data={"unionbound": ["py.typed"]},
+    package_data={"unionbound": ["py.typed", "_unionbound.pyi"]},
     ext_modules=[Extension("unionbound._unionbound", sources=[])],
     cmdclass={"build_ext": CMakeBuild, **({"bdist_wheel": NoWheel} if wheel_missing() else {})},
     # Beside the CMake build folders (build*/, ignored), not in tools/run-example's build/.

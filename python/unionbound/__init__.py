@@ -27,7 +27,9 @@ from dataclasses import dataclass, field
 from decimal import Decimal
 from fractions import Fraction
 from itertools import combinations
-from typing import Any, Dict, Iterable, List, Optional, Tuple, Union
+from types import FrameType
+from typing import (Any, Dict, Generic, Iterable, List, Literal, Optional, Tuple, TypeVar, Union,
+                    cast, overload)
 
 from . import _unionbound
 
@@ -51,12 +53,15 @@ class UnionboundWarning(UserWarning):
 _Moment = Union[int, float, Fraction, Decimal, str]
 # A probability as the functions give it: float, or Fraction with exact=True.
 _Value = Union[float, Fraction]
+# The type of the values in a result: float, or Fraction for a result of exact=True; the results
+# are generic in it (Bounds[float], Bounds[Fraction]) so that a type checker knows which.
+_V = TypeVar("_V", float, Fraction)
 # A file's path, as open() takes it.
 _Path = Union[str, bytes, os.PathLike]
 
 
 @dataclass(frozen=True)
-class Bound:
+class Bound(Generic[_V]):
     """One sharp bound, with the keys of the batch program's JSON.
 
     Attributes
@@ -80,11 +85,11 @@ class Bound:
         How long finding this bound took.
     """
 
-    value: Optional[_Value]
+    value: Optional[_V]
     fraction: Optional[str]
     basis: List[int]
     # The distribution and the walk's figures stay out of repr, where they would drown the value.
-    solution: List[_Value] = field(repr=False)
+    solution: List[_V] = field(repr=False)
     solution_fractions: List[str] = field(repr=False)
     status: str
     basis_changes: int = field(repr=False)
@@ -92,7 +97,7 @@ class Bound:
 
 
 @dataclass(frozen=True, repr=False)
-class OrderRow:
+class OrderRow(Generic[_V]):
     """The sharp bounds from the orders 1 .. k alone, with the classical bounds of order k when
     they were asked for (the union only; otherwise those four are None).
 
@@ -116,8 +121,8 @@ class OrderRow:
 
     k: int
     status: str
-    lower: Bound
-    upper: Bound
+    lower: Bound[_V]
+    upper: Bound[_V]
     bonferroni: Optional[float]
     bonferroni_side: Optional[str]
     dawson_sankoff_lower: Optional[float]
@@ -151,7 +156,7 @@ class ClassicalBound:
 
 
 @dataclass(frozen=True)
-class IndividualBound:
+class IndividualBound(Generic[_V]):
     """One bound from every intersection given (individual=True): the least or the largest
     probability over every distribution on the 2**n atoms that gives each intersection its
     probability.
@@ -177,7 +182,7 @@ class IndividualBound:
         How long finding this bound took.
     """
 
-    value: Optional[_Value]
+    value: Optional[_V]
     fraction: Optional[str]
     status: str
     method: Optional[str]
@@ -187,7 +192,7 @@ class IndividualBound:
 
 
 @dataclass(frozen=True)
-class IndividualMethod:
+class IndividualMethod(Generic[_V]):
     """What one method proves from the intersections (`IndividualBounds.methods`).
 
     Attributes
@@ -209,14 +214,14 @@ class IndividualMethod:
 
     name: str
     side: str
-    value: _Value
+    value: _V
     fraction: str
     tightest: bool
     informative: bool = True
 
 
 @dataclass(frozen=True)
-class IndividualBounds:
+class IndividualBounds(Generic[_V]):
     """Both bounds from every intersection given.
 
     Attributes
@@ -232,14 +237,14 @@ class IndividualBounds:
         found to disagree; empty otherwise.
     """
 
-    lower: IndividualBound
-    upper: IndividualBound
-    methods: List[IndividualMethod] = field(default_factory=list, repr=False)
+    lower: IndividualBound[_V]
+    upper: IndividualBound[_V]
+    methods: List[IndividualMethod[_V]] = field(default_factory=list, repr=False)
     no_distribution_reason: str = ""
 
 
 @dataclass(frozen=True, repr=False)
-class Bounds:
+class Bounds(Generic[_V]):
     """Both sharp bounds and what was said of the data. As scipy's results do, `success`,
     `status` and `message` say how it went.
 
@@ -287,14 +292,14 @@ class Bounds:
 
     n: int
     m: int
-    S: List[_Value]
+    S: List[_V]
     S_fractions: List[str]
-    lower: Bound
-    upper: Bound
+    lower: Bound[_V]
+    upper: Bound[_V]
     notes: List[str]
-    by_order: List[OrderRow] = field(default_factory=list)
+    by_order: List[OrderRow[_V]] = field(default_factory=list)
     classical: List[ClassicalBound] = field(default_factory=list)
-    individual: Optional[IndividualBounds] = None
+    individual: Optional[IndividualBounds[_V]] = None
     no_distribution_reason: str = ""
     question: str = "union"
     r: Optional[int] = None
@@ -320,10 +325,11 @@ def _whole(name: str, value: Any, low: int = 0, high: int = 2**31 - 1) -> int:
     """An int for the library: TypeError for what is no int, ValueError for one out of range."""
     if isinstance(value, bool) or not isinstance(value, numbers.Integral):
         raise TypeError(f"{name} must be an int, not {type(value).__name__}")
-    if not low <= value <= high:
+    whole = int(value)
+    if not low <= whole <= high:
         high_text = "n=" + str(high) if name in _QUESTION_KEYWORDS else str(high)
         raise ValueError(f"{name} must be a whole number from {low} to {high_text}, not {value}")
-    return int(value)
+    return whole
 
 
 def _moments(moments: Any) -> List[str]:
@@ -350,11 +356,10 @@ def _readable(file: Any) -> str:
     """The file's path, after opening it once, so that a file that cannot be read raises the
     OSError that says why."""
     try:
-        path = os.fspath(file)
+        given = os.fspath(file)
     except TypeError:
         raise TypeError(f"file must be a path, not {type(file).__name__}") from None
-    if isinstance(path, bytes):
-        path = os.fsdecode(path)
+    path = os.fsdecode(given) if isinstance(given, bytes) else str(given)
     with open(path, "rb"):
         pass
     return path
@@ -378,11 +383,7 @@ def _moment_text(x: Any) -> str:
     return str(x)
 
 
-def _number(fraction: str, exact: bool) -> _Value:
-    return Fraction(fraction) if exact else float(Fraction(fraction))
-
-
-def _bound(bound: Any, exact: bool) -> Bound:
+def _bound(bound: Any, exact: bool) -> Bound[Any]:
     convert = Fraction if exact else float
     return Bound(
         value=(Fraction(bound.fraction) if exact else bound.value) if bound.found else None,
@@ -397,7 +398,7 @@ def _bound(bound: Any, exact: bool) -> Bound:
     )
 
 
-def _individual_bound(bound: Any, exact: bool) -> IndividualBound:
+def _individual_bound(bound: Any, exact: bool) -> IndividualBound[Any]:
     return IndividualBound(
         value=(Fraction(bound.fraction) if exact else bound.value) if bound.found else None,
         fraction=bound.fraction if bound.found else None,
@@ -409,7 +410,7 @@ def _individual_bound(bound: Any, exact: bool) -> IndividualBound:
     )
 
 
-def _individual(result: Any, exact: bool) -> Optional[IndividualBounds]:
+def _individual(result: Any, exact: bool) -> Optional[IndividualBounds[Any]]:
     given = result.individual
     if not given.given:
         return None
@@ -431,7 +432,7 @@ def _individual(result: Any, exact: bool) -> Optional[IndividualBounds]:
     )
 
 
-def _row(row: Any, exact: bool) -> OrderRow:
+def _row(row: Any, exact: bool) -> OrderRow[Any]:
     return OrderRow(
         k=row.k,
         status=row.status,
@@ -454,7 +455,7 @@ def _warn_notes(notes: List[str]) -> None:
         return
     # Level 1 is this function, 2 its caller; frame 2 up is at level 3.
     level = 3
-    frame = sys._getframe(2)
+    frame: Optional[FrameType] = sys._getframe(2)
     while frame is not None and frame.f_code.co_filename.startswith(_PACKAGE_FOLDER):
         frame = frame.f_back
         level += 1
@@ -462,7 +463,7 @@ def _warn_notes(notes: List[str]) -> None:
         warnings.warn(note, UnionboundWarning, stacklevel=level)
 
 
-def _bounds(result: Any, exact: bool, question: Tuple[str, int]) -> Bounds:
+def _bounds(result: Any, exact: bool, question: Tuple[str, int]) -> Bounds[Any]:
     _warn_notes(list(result.notes))
     return Bounds(
         n=result.n,
@@ -520,7 +521,7 @@ def _intersection_list(n: int, intersections: Any) -> Tuple[int, List[str]]:
             if isinstance(event, bool) or not isinstance(event, numbers.Integral):
                 raise TypeError(f"intersections: the key {key!r} holds {event!r}, not an event "
                                 "number")
-            if not 1 <= event <= n:
+            if not 1 <= int(event) <= n:
                 raise ValueError(f"intersections: the key {key!r} names event {event}; events "
                                  f"are numbered from 1 to n={n}")
         events = tuple(sorted(int(e) for e in key))
@@ -578,6 +579,8 @@ def _question(n: int, function: str, asked: Dict[str, Any]) -> Tuple[str, int]:
     return "union", 1
 
 
+
+@overload
 def sharp_bounds(
     n: int,
     moments: Optional[Iterable[_Moment]] = None,
@@ -586,6 +589,49 @@ def sharp_bounds(
     m: Optional[int] = None,
     at_least: Optional[int] = None,
     exactly: Optional[int] = None,
+    at_most: Optional[int] = None,
+    exact: Literal[False] = False,
+    by_order: bool = False,
+    classical: bool = False,
+    accept_short: bool = False,
+    sums: Optional["PartialSums"] = None,
+    intersections: Optional[Dict[Tuple[int, ...], _Moment]] = None,
+    individual: bool = False,
+    **question: Optional[int],
+) -> Bounds[float]: ...
+
+
+@overload
+def sharp_bounds(
+    n: int,
+    moments: Optional[Iterable[_Moment]] = None,
+    *,
+    file: Optional[_Path] = None,
+    m: Optional[int] = None,
+    at_least: Optional[int] = None,
+    exactly: Optional[int] = None,
+    at_most: Optional[int] = None,
+    exact: Literal[True],
+    by_order: bool = False,
+    classical: bool = False,
+    accept_short: bool = False,
+    sums: Optional["PartialSums"] = None,
+    intersections: Optional[Dict[Tuple[int, ...], _Moment]] = None,
+    individual: bool = False,
+    **question: Optional[int],
+) -> Bounds[Fraction]: ...
+
+
+@overload
+def sharp_bounds(
+    n: int,
+    moments: Optional[Iterable[_Moment]] = None,
+    *,
+    file: Optional[_Path] = None,
+    m: Optional[int] = None,
+    at_least: Optional[int] = None,
+    exactly: Optional[int] = None,
+    at_most: Optional[int] = None,
     exact: bool = False,
     by_order: bool = False,
     classical: bool = False,
@@ -594,7 +640,27 @@ def sharp_bounds(
     intersections: Optional[Dict[Tuple[int, ...], _Moment]] = None,
     individual: bool = False,
     **question: Optional[int],
-) -> Bounds:
+) -> Union[Bounds[float], Bounds[Fraction]]: ...
+
+
+def sharp_bounds(
+    n: int,
+    moments: Optional[Iterable[_Moment]] = None,
+    *,
+    file: Optional[_Path] = None,
+    m: Optional[int] = None,
+    at_least: Optional[int] = None,
+    exactly: Optional[int] = None,
+    at_most: Optional[int] = None,
+    exact: bool = False,
+    by_order: bool = False,
+    classical: bool = False,
+    accept_short: bool = False,
+    sums: Optional["PartialSums"] = None,
+    intersections: Optional[Dict[Tuple[int, ...], _Moment]] = None,
+    individual: bool = False,
+    **question: Optional[int],
+) -> Union[Bounds[float], Bounds[Fraction]]:
     """The sharp lower and upper bounds on P(at least one of the n events occurs), or on
     P(at least R) or P(exactly R).
 
@@ -614,8 +680,11 @@ def sharp_bounds(
         R from 1 to n: bound P(at least R) instead of the union.
     exactly : int, optional
         R from 1 to n: bound P(exactly R) instead of the union.
+    at_most : int, optional
+        R from 1 to n: bound P(at most R) instead of the union.
     exact : bool, default False
-        Give the values as Fractions instead of floats.
+        Give the values as Fractions instead of floats (the result is then a
+        ``Bounds[Fraction]``, otherwise a ``Bounds[float]``).
     by_order : bool, default False
         Fill `Bounds.by_order` with the bounds from the orders 1 .. k alone, for every k.
     classical : bool, default False
@@ -658,7 +727,8 @@ def sharp_bounds(
         The error of opening a file that cannot be opened (FileNotFoundError, ...).
     """
     n = _whole("n", n)
-    kind, r = _question(n, "sharp_bounds", dict(question, at_least=at_least, exactly=exactly))
+    kind, r = _question(n, "sharp_bounds",
+                        dict(question, at_least=at_least, exactly=exactly, at_most=at_most))
     if individual and file is None and intersections is None:
         raise ValueError("individual needs the intersections themselves: file or intersections")
     if intersections is not None:
@@ -697,6 +767,8 @@ def sharp_bounds(
     return _bounds(result, exact, (kind, r))
 
 
+
+@overload
 def by_order(
     n: int,
     moments: Optional[Iterable[_Moment]] = None,
@@ -705,11 +777,62 @@ def by_order(
     m: Optional[int] = None,
     at_least: Optional[int] = None,
     exactly: Optional[int] = None,
+    at_most: Optional[int] = None,
+    exact: Literal[False] = False,
+    classical: bool = False,
+    accept_short: bool = False,
+    **question: Optional[int],
+) -> List[OrderRow[float]]: ...
+
+
+@overload
+def by_order(
+    n: int,
+    moments: Optional[Iterable[_Moment]] = None,
+    *,
+    file: Optional[_Path] = None,
+    m: Optional[int] = None,
+    at_least: Optional[int] = None,
+    exactly: Optional[int] = None,
+    at_most: Optional[int] = None,
+    exact: Literal[True],
+    classical: bool = False,
+    accept_short: bool = False,
+    **question: Optional[int],
+) -> List[OrderRow[Fraction]]: ...
+
+
+@overload
+def by_order(
+    n: int,
+    moments: Optional[Iterable[_Moment]] = None,
+    *,
+    file: Optional[_Path] = None,
+    m: Optional[int] = None,
+    at_least: Optional[int] = None,
+    exactly: Optional[int] = None,
+    at_most: Optional[int] = None,
     exact: bool = False,
     classical: bool = False,
     accept_short: bool = False,
     **question: Optional[int],
-) -> List[OrderRow]:
+) -> Union[List[OrderRow[float]], List[OrderRow[Fraction]]]: ...
+
+
+def by_order(
+    n: int,
+    moments: Optional[Iterable[_Moment]] = None,
+    *,
+    file: Optional[_Path] = None,
+    m: Optional[int] = None,
+    at_least: Optional[int] = None,
+    exactly: Optional[int] = None,
+    at_most: Optional[int] = None,
+    exact: bool = False,
+    classical: bool = False,
+    accept_short: bool = False,
+    **question: Optional[int],
+) -> Union[List[OrderRow[float]], List[OrderRow[Fraction]]]:
     """The sharp bounds from the orders 1 .. k alone, for k = 1 .. m: how much each further
     moment narrows the bounds.
 
@@ -727,6 +850,8 @@ def by_order(
         R from 1 to n: bound P(at least R) instead of the union.
     exactly : int, optional
         R from 1 to n: bound P(exactly R) instead of the union.
+    at_most : int, optional
+        R from 1 to n: bound P(at most R) instead of the union.
     exact : bool, default False
         Give the values as Fractions instead of floats.
     classical : bool, default False
@@ -752,10 +877,10 @@ def by_order(
     OSError
         The error of opening a file that cannot be opened.
     """
-    _question(n, "by_order", dict(question, at_least=at_least, exactly=exactly))
+    _question(n, "by_order", dict(question, at_least=at_least, exactly=exactly, at_most=at_most))
     return sharp_bounds(n, moments, file=file, m=m, at_least=at_least, exactly=exactly,
-                        exact=exact, by_order=True, classical=classical,
-                        accept_short=accept_short, **question).by_order
+                        at_most=at_most, exact=exact, by_order=True, classical=classical,
+                        accept_short=accept_short, **cast(Dict[str, Any], question)).by_order
 
 
 def classical_bounds(
@@ -801,9 +926,48 @@ def classical_bounds(
                         accept_short=accept_short).classical
 
 
+
+@overload
 def moments_from_file(
-    path: _Path, n: int, m: int, *, exact: bool = False, accept_short: bool = False
-) -> List[_Value]:
+    path: _Path,
+    n: int,
+    m: int,
+    *,
+    exact: Literal[False] = False,
+    accept_short: bool = False,
+) -> List[float]: ...
+
+
+@overload
+def moments_from_file(
+    path: _Path,
+    n: int,
+    m: int,
+    *,
+    exact: Literal[True],
+    accept_short: bool = False,
+) -> List[Fraction]: ...
+
+
+@overload
+def moments_from_file(
+    path: _Path,
+    n: int,
+    m: int,
+    *,
+    exact: bool = False,
+    accept_short: bool = False,
+) -> Union[List[float], List[Fraction]]: ...
+
+
+def moments_from_file(
+    path: _Path,
+    n: int,
+    m: int,
+    *,
+    exact: bool = False,
+    accept_short: bool = False,
+) -> Union[List[float], List[Fraction]]:
     """The binomial moments S_1 .. S_m of a file of intersection probabilities, each the exact
     sum of its block as written.
 
@@ -837,7 +1001,9 @@ def moments_from_file(
     n = _whole("n", n)
     m = _whole("m", m)
     fractions = _unionbound.moments_from_file(_readable(path), n, m, accept_short)
-    return [_number(s, exact) for s in fractions]
+    if exact:
+        return [Fraction(s) for s in fractions]
+    return [float(Fraction(s)) for s in fractions]
 
 
 class PartialSums:
@@ -870,7 +1036,7 @@ class PartialSums:
 
     def to_json(self) -> str:
         """One line of JSON, the sums as exact fractions in strings."""
-        return self._json
+        return str(self._json)
 
     @property
     def n(self) -> int:
@@ -894,7 +1060,7 @@ class PartialSums:
     def files(self) -> List[Dict[str, Any]]:
         """The files and, for each, the pieces covered: {"bytes": [from, to], "indices":
         [from, to]}, each range with its end excluded."""
-        return json.loads(json.dumps(self._fields["files"]))
+        return cast(List[Dict[str, Any]], json.loads(json.dumps(self._fields["files"])))
 
     def merge(self, other: "PartialSums") -> "PartialSums":
         """The sums of both; ValueError when they overlap or are of other files or counts."""
@@ -910,7 +1076,7 @@ class PartialSums:
     def __eq__(self, other: object) -> bool:
         if not isinstance(other, PartialSums):
             return NotImplemented
-        return self._json == other._json
+        return bool(self._json == other._json)
 
     def __hash__(self) -> int:
         return hash(self._json)
@@ -955,7 +1121,7 @@ def count_numbers(path: _Path, start: int = 0, end: Optional[int] = None) -> int
     """
     path = _readable(path)
     stop = -1 if end is None else _offset("end", end)
-    return _unionbound.count_numbers(path, _offset("start", start), stop)
+    return int(_unionbound.count_numbers(path, _offset("start", start), stop))
 
 
 def sum_part(

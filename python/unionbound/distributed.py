@@ -12,10 +12,12 @@ Dask's local scheduler sums the parts on this machine's threads.
 
 import os
 from collections.abc import Mapping
-from typing import Any, List, Optional, Tuple, Union
+from fractions import Fraction
+from typing import Any, Callable, Dict, List, Literal, Optional, Tuple, Union, cast, overload
 
 try:
-    import dask
+    from dask.base import compute as _untyped_compute
+    from dask.delayed import delayed
 except ImportError:  # pragma: no cover - depends on the machine
     raise ImportError(
         "unionbound.distributed needs Dask: install the distribution's python3-distributed "
@@ -25,6 +27,9 @@ except ImportError:  # pragma: no cover - depends on the machine
 from . import Bounds, PartialSums, _readable, _whole, count_numbers, merge_sums, sharp_bounds, sum_part
 
 __all__ = ["bounds", "plan", "partial_sums"]
+
+# Dask's compute carries no types; what it gives back here is a tuple of the tasks' results.
+compute = cast(Callable[..., Tuple[Any, ...]], _untyped_compute)
 
 _Path = Union[str, bytes, "os.PathLike[str]"]
 # One range of one file: path, order (0 for a whole prob.txt), first byte, end byte.
@@ -39,14 +44,14 @@ def plan(paths: Any, parts_per_file: int = 8) -> List[_Range]:
     """
     parts_per_file = _whole("parts_per_file", parts_per_file, 1, 2**20)
     if isinstance(paths, Mapping):
-        files = []
+        files: List[Tuple[str, int]] = []
         for order, chosen in sorted(paths.items()):
             order = _whole("order", order, 1)
             many = [chosen] if isinstance(chosen, (str, bytes, os.PathLike)) else list(chosen)
             files.extend((_readable(path), order) for path in many)
     else:
         files = [(_readable(paths), 0)]
-    ranges = []
+    ranges: List[_Range] = []
     for path, order in files:
         size = os.path.getsize(path)
         cuts = [size * k // parts_per_file for k in range(parts_per_file + 1)]
@@ -67,8 +72,8 @@ def _sum(piece: _Range, n: int, m: int, first_index: int) -> str:
 
 def _first_indices(ranges: List[_Range], counts: List[int]) -> List[int]:
     """Each range's first index: the running total of the counts before it in its file."""
-    firsts = []
-    running = {}
+    firsts: List[int] = []
+    running: Dict[Tuple[str, int], int] = {}
     for (path, order, _, _), count in zip(ranges, counts):
         key = (path, order)
         firsts.append(running.get(key, 0))
@@ -85,10 +90,10 @@ def partial_sums(paths: Any, n: int, m: int, client: Optional[Any] = None,
     m = _whole("m", m)
     ranges = plan(paths, parts_per_file)
     if client is None:
-        counts = list(dask.compute(*[dask.delayed(_count)(piece) for piece in ranges]))
+        counts = list(compute(*[delayed(_count)(piece) for piece in ranges]))
         firsts = _first_indices(ranges, counts)
-        lines = dask.compute(*[dask.delayed(_sum)(piece, n, m, first)
-                               for piece, first in zip(ranges, firsts)])
+        lines = compute(*[delayed(_sum)(piece, n, m, first)
+                          for piece, first in zip(ranges, firsts)])
     else:
         counts = client.gather(client.map(_count, ranges, pure=False))
         firsts = _first_indices(ranges, counts)
@@ -97,8 +102,75 @@ def partial_sums(paths: Any, n: int, m: int, client: Optional[Any] = None,
     return merge_sums(PartialSums.from_json(line) for line in lines)
 
 
-def bounds(paths: Any, n: int, m: int, client: Optional[Any] = None, parts_per_file: int = 8,
-           **question: Any) -> Bounds:
+@overload
+def bounds(
+    paths: Any,
+    n: int,
+    m: int,
+    client: Optional[Any] = None,
+    parts_per_file: int = 8,
+    *,
+    at_least: Optional[int] = None,
+    exactly: Optional[int] = None,
+    at_most: Optional[int] = None,
+    exact: Literal[False] = False,
+    by_order: bool = False,
+    classical: bool = False,
+    **question: Optional[int],
+) -> Bounds[float]: ...
+
+
+@overload
+def bounds(
+    paths: Any,
+    n: int,
+    m: int,
+    client: Optional[Any] = None,
+    parts_per_file: int = 8,
+    *,
+    at_least: Optional[int] = None,
+    exactly: Optional[int] = None,
+    at_most: Optional[int] = None,
+    exact: Literal[True],
+    by_order: bool = False,
+    classical: bool = False,
+    **question: Optional[int],
+) -> Bounds[Fraction]: ...
+
+
+@overload
+def bounds(
+    paths: Any,
+    n: int,
+    m: int,
+    client: Optional[Any] = None,
+    parts_per_file: int = 8,
+    *,
+    at_least: Optional[int] = None,
+    exactly: Optional[int] = None,
+    at_most: Optional[int] = None,
+    exact: bool = False,
+    by_order: bool = False,
+    classical: bool = False,
+    **question: Optional[int],
+) -> Union[Bounds[float], Bounds[Fraction]]: ...
+
+
+def bounds(
+    paths: Any,
+    n: int,
+    m: int,
+    client: Optional[Any] = None,
+    parts_per_file: int = 8,
+    *,
+    at_least: Optional[int] = None,
+    exactly: Optional[int] = None,
+    at_most: Optional[int] = None,
+    exact: bool = False,
+    by_order: bool = False,
+    classical: bool = False,
+    **question: Optional[int],
+) -> Union[Bounds[float], Bounds[Fraction]]:
     """The sharp bounds from a file (or files of one order each) summed in parts on a Dask
     cluster: `partial_sums`, then `unionbound.sharp_bounds(n, sums=...)` on the client.
 
@@ -112,9 +184,9 @@ def bounds(paths: Any, n: int, m: int, client: Optional[Any] = None, parts_per_f
         Where the parts are summed; Dask's local scheduler when None.
     parts_per_file : int, default 8
         How many byte ranges each file is cut into.
-    **question
-        What `unionbound.sharp_bounds` takes besides: at_least, exactly, exact, by_order,
-        classical.
+    at_least, exactly, at_most, exact, by_order, classical
+        As `unionbound.sharp_bounds` takes them (and any other question of
+        `unionbound.question_kinds()` as a keyword).
 
     Returns
     -------
@@ -122,4 +194,6 @@ def bounds(paths: Any, n: int, m: int, client: Optional[Any] = None, parts_per_f
         The bounds that one run on the whole file gives.
     """
     sums = partial_sums(paths, n, m, client, parts_per_file)
-    return sharp_bounds(n, sums=sums, **question)
+    return sharp_bounds(n, sums=sums, at_least=at_least, exactly=exactly, at_most=at_most,
+                        exact=exact, by_order=by_order, classical=classical,
+                        **cast(Dict[str, Any], question))

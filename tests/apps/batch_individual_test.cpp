@@ -264,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BatchIndividualRefusal,
     ::testing::Values(
         Refusal{"WithMoments", "", "--n 3 --moments 1.5 --individual",
-                "unionbound-batch: --individual needs --prob; try 'unionbound-batch --help'\n",
-                2, false},
+                "unionbound-batch: --individual needs --prob; try 'unionbound-batch --help'\n", 2,
+                false},
         // The sums fit a distribution (S_1 = 1.2, S_2 = 0.3), the pairs do not: P(A_1 A_2)
         // above P(A_2).
         Refusal{"PairAboveItsEvent", "0.5 0.2 0.5\n0.25 0.05 0\n",

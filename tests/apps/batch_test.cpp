@@ -300,8 +300,8 @@ TEST_P(BatchRefusal, SaysWhyInOneLineWithItsStatus) {
   EXPECT_FALSE(dir.Exists("plot.svg"));
   // The parser's own words ("--n: 1 required INT missing", "At Most 1 required but received 2",
   // "--m excludes --moments") never reach the user.
-  for (const char* phrase : {"required", "At Most", "excludes", "Excludes", "requires", "Needs:",
-                             "Could not convert", "INT", "TEXT", "WHOLE NUMBER"}) {
+  for (const char* phrase : {"required", "At Most", "excludes", "Excludes", "requires",
+                             "Needs:", "Could not convert", "INT", "TEXT", "WHOLE NUMBER"}) {
     EXPECT_EQ(run.err.find(phrase), std::string::npos) << phrase << " in " << run.err;
   }
 }
@@ -349,17 +349,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "unionbound-batch: unexpected argument \"0\\.5\"\n"},
         // What the parser finds wrong, in this program's words: a value missing or doubled, a
         // flag with a value, options that cannot go together or that need another.
-        Refusal{"NoValueOfN", "--moments 1 --n",
-                "unionbound-batch: --n needs a value: --n N\n"},
+        Refusal{"NoValueOfN", "--moments 1 --n", "unionbound-batch: --n needs a value: --n N\n"},
         Refusal{"NoValueOfProb", "--n 3 --m 2 --prob",
                 "unionbound-batch: --prob needs a value: --prob FILE\n"},
-        Refusal{"NoSums", "--n 3 --sums", "unionbound-batch: --sums needs a value: --sums FILE...\n"},
+        Refusal{"NoSums", "--n 3 --sums",
+                "unionbound-batch: --sums needs a value: --sums FILE...\n"},
         Refusal{"NTwice", "--n 3 --n=4 --moments 1",
                 "unionbound-batch: --n is given more than once\n"},
         Refusal{"MomentsTwice", "--n 3 --moments 1 --moments 2",
                 "unionbound-batch: --moments is given more than once\n"},
-        Refusal{"FlagWithAValue", "--n 3 --moments 1 --json=yes-please",
-                "unionbound-batch: --json is a flag and takes no value \\(\"--json=yes-please\"\\)\n"},
+        Refusal{
+            "FlagWithAValue", "--n 3 --moments 1 --json=yes-please",
+            "unionbound-batch: --json is a flag and takes no value \\(\"--json=yes-please\"\\)\n"},
         Refusal{"MWithMoments", "--n 3 --m 2 --moments 1",
                 "unionbound-batch: --m and --moments cannot be given together\n"},
         Refusal{"AcceptShortWithMoments", "--n 3 --moments 1 --accept-short",

@@ -1,43 +1,15 @@
 #pragma once
 
-// The intersections a file gives, by their events, for any n: where each one stands in the
-// file's order, the words that name events in messages, and the first sign that the values fit
-// no distribution.
+// The first sign that the intersections a file gives fit no distribution, checked exactly.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "moments/file_subsets.h"
 #include "numeric/exact_number.h"
 
 namespace unionbound {
-
-// The events of a subset, from 0, in increasing order.
-using EventList = std::vector<std::int32_t>;
-
-// Where the intersection of `events` (one to three of 0 .. n - 1, increasing) stands among the
-// probabilities of a file for n events: by order, and within an order lexicographically, from 0.
-std::int64_t PlaceInFile(std::int32_t n, const EventList& events);
-std::int64_t PlaceInFile(std::int32_t n, const std::int32_t* events, std::size_t order);
-
-// The next combination of as many of 0 .. n - 1 as `events` holds, in lexicographic order (the
-// file's order within one order of intersections); false, leaving it as it was, after the last.
-bool NextCombination(EventList& events, std::int32_t n);
-
-// The subsets of at most m of n events in the order of their probabilities in prob.txt: by
-// order, and within an order lexicographically ({1,2}, {1,3}, .., {2,3}, ..), as bit masks with
-// event i (from 1) at bit i - 1. Orders above n are empty.
-std::vector<std::uint32_t> SubsetsInFileOrder(std::int32_t n, std::int32_t m);
-
-// "1, 2 and 4": events as the user numbers them, from 1.
-std::string EventNumbers(const EventList& events);
-
-// "events 1 and 4" or "event 2".
-std::string NamedEvents(const EventList& events);
-
-// What an atom of the distribution of the events of `among` means: the events at the positions
-// of `occur` (bit k for among[k]) occur and the others among them do not.
-std::string AtomWords(const EventList& among, std::uint32_t occur);
 
 // The shortest decimal that reads back as the double nearest to `value`.
 std::string ShortDecimal(const Rational& value);

@@ -192,7 +192,14 @@ Bounds FaithfulBoundsOfFile(const std::string& path, std::int32_t n, std::int32_
   bounds.notes = std::move(notes);
   bounds.read_whole = read.end == ReadEnd::kCount;
   bounds.not_read_whole_reason = NotReadWholeReason(path, read, ProbabilityCount(n, m));
-  if (bounds.lower.status == Status::kInfeasible || bounds.upper.status == Status::kInfeasible) {
+  if (const std::string impossible = ImpossibleData(path, read); !impossible.empty()) {
+    // The values shown stay what the walk gave, as for any data that fit no distribution; the
+    // status and the report's line say that they are no bounds.
+    bounds.lower.status = Status::kInfeasible;
+    bounds.upper.status = Status::kInfeasible;
+    bounds.no_distribution_reason = impossible;
+  } else if (bounds.lower.status == Status::kInfeasible ||
+             bounds.upper.status == Status::kInfeasible) {
     const auto order = static_cast<std::size_t>(std::min(n, m)) + 1;
     bounds.no_distribution_reason = FirstImprobableNumber(path, read);
     if (bounds.no_distribution_reason.empty()) {

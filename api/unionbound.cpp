@@ -22,7 +22,9 @@
 #include "input/input_limits.h"
 #include "input/moment_data.h"
 #include "input/probability_input.h"
+#include "input/read_messages.h"
 #include "moments/binomial.h"
+#include "moments/file_subsets.h"
 #include "numeric/exact_number.h"
 
 namespace unionbound {
@@ -248,6 +250,43 @@ std::vector<ClassicalBound> ClassicalOf(const ClassicalBoundList& table) {
   return rows;
 }
 
+// Intersections given one by one, checked as a file's are while it is read: a value far from
+// [0, 1], or a set of events whose intersections fit no distribution, makes the data
+// impossible; a set short by no more than rounding draws a warning.
+void CheckIntersections(std::int32_t n, std::int32_t m, MomentData& data) {
+  std::vector<double> nearest;
+  nearest.reserve(data.values.size());
+  for (const Rational& value : data.values) {
+    nearest.push_back(NearestDouble(value));
+  }
+  const SetFindings sets = CheckGivenIntersections(n, m, nearest);
+  const auto far = std::find_if(nearest.begin(), nearest.end(), FarFromProbability);
+  const std::int64_t far_place = far == nearest.end() ? -1 : far - nearest.begin();
+  if (far_place >= 0 && (sets.refused.place < 0 || far_place < sets.refused.place)) {
+    std::int32_t order = 1;
+    while (ProbabilityCount(n, order) <= far_place) {
+      ++order;
+    }
+    const EventList events = CombinationAt(n, order, far_place - ProbabilityCount(n, order - 1));
+    data.impossible = "the probability given for " + NamedEvents(events) +
+                      (order == 1 ? ", " : " together, ") + ShortestDecimal(*far) +
+                      ", lies outside [0, 1]";
+  } else {
+    data.impossible = sets.refused.reason;
+  }
+  if (const std::string warning = RoundedSetsWarning(sets); !warning.empty()) {
+    data.warnings.push_back(warning);
+  }
+}
+
+// The bound of data that no distribution has.
+Bound ImpossibleBound() {
+  Bound bound;
+  bound.value = std::numeric_limits<double>::quiet_NaN();
+  bound.status = Status::kInfeasible;
+  return bound;
+}
+
 // Every figure asked for, from the moments as loaded.
 Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Options& options) {
   Bounds bounds;
@@ -259,6 +298,19 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
   bounds.notes = std::move(data.warnings);
   bounds.read_whole = data.read_whole;
   bounds.not_read_whole_reason = std::move(data.not_read_whole_reason);
+  if (!data.impossible.empty()) {
+    // Data that no distribution has are given no bound, whatever their sums would allow.
+    bounds.lower = ImpossibleBound();
+    bounds.upper = ImpossibleBound();
+    bounds.no_distribution_reason = data.impossible;
+    if (options.individual) {
+      bounds.individual.given = true;
+      bounds.individual.lower.status = Status::kInfeasible;
+      bounds.individual.upper.status = Status::kInfeasible;
+      bounds.individual.no_distribution_reason = data.impossible;
+    }
+    return bounds;
+  }
   QuestionBounds sharp = SolveQuestion(question, n, data.S);
   bounds.notes.insert(bounds.notes.end(), sharp.notes.begin(), sharp.notes.end());
   bounds.lower = BoundOf(sharp.lower);
@@ -385,6 +437,7 @@ Bounds SharpBoundsFromIntersections(std::int32_t n, std::int32_t m,
     }
     data.S.push_back(sum);
   }
+  CheckIntersections(n, m, data);
   return Solve(n, std::move(data), question, options);
 }
 

@@ -68,14 +68,20 @@ void Report(benchmark::State& state) {
 }
 
 // The whole run as the interactive program makes it, less the dialogue and the report: the
-// read with its double and exact sums, then both bounds with their exact checks. The argument
-// is the thread count, 0 for every hardware thread.
+// read with its double and exact sums and the check of each set of events against its
+// intersections, then both bounds with their exact checks. The first argument is the thread
+// count, 0 for every hardware thread; the second 0 to leave the sets unchecked, for the cost of
+// their check side by side.
 void BM_WholeRun(benchmark::State& state) {
   const BenchFile& file = File();
   const int threads = state.range(0) == 0 ? AllThreads() : static_cast<int>(state.range(0));
+  const bool sets_checked = state.range(1) != 0;
   for (auto _ : state) {
     ReadPlan plan = MomentBlocks(file.n, file.m);
     plan.threads = threads;
+    if (!sets_checked) {
+      plan.check_events = 0;
+    }
     const ProbabilityRead read = ReadProbabilityFile(file.path.c_str(), plan);
     Vector S{1.0};
     S.insert(S.end(), read.block_sums.begin(), read.block_sums.end());
@@ -84,7 +90,8 @@ void BM_WholeRun(benchmark::State& state) {
     const Bounds report = FaithfulBoundsOf(file.n, S, read.exact ? &exact_S : nullptr);
     benchmark::DoNotOptimize(report.lower.value);
   }
-  state.SetLabel(std::to_string(threads) + " thread(s)");
+  state.SetLabel(std::to_string(threads) + " thread(s), sets " +
+                 (sets_checked ? "checked" : "unchecked"));
   Report(state);
 }
 
@@ -112,7 +119,13 @@ void BM_FromCharsSumAllCores(benchmark::State& state) {
   Report(state);
 }
 
-BENCHMARK(BM_WholeRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeRun)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_FromCharsSumAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

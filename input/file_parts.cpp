@@ -568,6 +568,11 @@ MomentData MomentsOfParts(const PartSums& parts) {
     data.warnings.push_back(warning);
   }
   data.improbable = FirstImprobableNumber(parts.improbable_path, found);
+  // The parts see no set of events whole; the first number that is no probability is all they
+  // tell, when it is far from one.
+  if (parts.improbable > 0 && FarFromProbability(parts.improbable_value)) {
+    data.impossible = data.improbable;
+  }
   data.S = {Rational(1)};
   data.S.insert(data.S.end(), parts.sums.begin(), parts.sums.end());
   return data;

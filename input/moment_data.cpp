@@ -166,6 +166,7 @@ MomentData MomentsOfFile(const std::string& path, std::int32_t n, std::int32_t m
     data.values.resize(static_cast<std::size_t>(needed), last);
   }
   data.improbable = FirstImprobableNumber(path, read);
+  data.impossible = ImpossibleData(path, read);
   if (pairs) {
     const Vector kept = KeptValues(read, plan.kept);
     const auto singles = static_cast<std::ptrdiff_t>(order_sizes[0]);

@@ -26,6 +26,10 @@ struct MomentData {
   // From a file: the first number that is no probability, as a reason that the data fit no
   // distribution; empty when there is none.
   std::string improbable;
+  // From a file or from intersections given one by one: why the data fit no distribution
+  // whatever their sums say (ImpossibleData: a number far beyond [0, 1], or a set of events
+  // whose intersections fit none); empty when nothing shows it.
+  std::string impossible;
   // Warnings to show before anything else: from a file, those of its read (ReadWarnings), the
   // same words the interactive program shows.
   std::vector<std::string> warnings;

@@ -307,6 +307,10 @@ class OrderedRead {
           improbable.first = read_.good + k;
           improbable.first_value = x;
         }
+        if (improbable.first_far < 0 && FarFromProbability(x)) {
+          improbable.first_far = read_.good + k;
+          improbable.first_far_value = x;
+        }
       }
     }
     const std::int64_t keep = std::min(take, std::max<std::int64_t>(0, plan_.kept - read_.good));
@@ -391,8 +395,11 @@ ProbabilityRead ReadChunks(ChunkSource& source, const ReadPlan& plan, std::int64
   std::vector<BlockParts> parts(static_cast<std::size_t>(threads),
                                 BlockParts(plan.exact ? plan.sizes.size() : 0));
   const std::size_t longest_word = LongestWord(plan);
+  IntersectionCheck check(plan.check_events, static_cast<std::int32_t>(plan.sizes.size()),
+                          plan.kept_bytes);
+  std::vector<SetFindings> sets(static_cast<std::size_t>(threads));
 
-  const auto work = [&](BlockParts& mine) {
+  const auto work = [&](BlockParts& mine, SetFindings& found) {
     std::vector<char> storage;
     ChunkNumbers numbers;
     Chunk chunk;
@@ -408,18 +415,32 @@ ProbabilityRead ReadChunks(ChunkSource& source, const ReadPlan& plan, std::int64
       if (!ordered.ended()) {
         exact = ordered.Take(chunk, numbers);
         ended.store(ordered.ended(), std::memory_order_release);
+        // The values a later check needs, kept in file order before the turn passes on.
+        for (const Segment& segment : exact.segments) {
+          if (check.Keeps(segment.block)) {
+            check.Keep(segment.block, numbers.values.data() + segment.from,
+                       segment.to - segment.from);
+          }
+        }
       }
       ++turn;
       lock.unlock();
       turn_changed.notify_all();
       TakeExactSums(exact, chunk.text, numbers.exact, mine);
+      if (check.active()) {
+        for (const Segment& segment : exact.segments) {
+          check.Check(segment.block, exact.first_place + segment.from,
+                      numbers.values.data() + segment.from, segment.to - segment.from, found);
+        }
+      }
     }
   };
   std::vector<std::thread> helpers;
   for (int k = 1; k < threads; ++k) {
-    helpers.emplace_back(work, std::ref(parts[static_cast<std::size_t>(k)]));
+    const auto mine = static_cast<std::size_t>(k);
+    helpers.emplace_back(work, std::ref(parts[mine]), std::ref(sets[mine]));
   }
-  work(parts[0]);
+  work(parts[0], sets[0]);
   for (std::thread& helper : helpers) {
     helper.join();
   }
@@ -429,6 +450,9 @@ ProbabilityRead ReadChunks(ChunkSource& source, const ReadPlan& plan, std::int64
   }
   const std::string last_text = ordered.last_text();
   ProbabilityRead read = ordered.Finish();
+  for (const SetFindings& found : sets) {
+    MergeFindings(read.sets, found);
+  }
   if (source.error() != 0) {
     read.problem = std::strerror(source.error());
   }
@@ -509,6 +533,7 @@ ExactBlocks MomentBlocks(std::int32_t n, std::int32_t m) {
   for (std::int32_t i = 1; i <= m; ++i) {
     blocks.sizes.push_back(BinomialCount(n, i));
   }
+  blocks.check_events = n;
   return blocks;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/intersection_check.h"
 #include "numeric/exact_number.h"
 #include "numeric/types.h"
 
@@ -52,7 +53,16 @@ struct ImprobableNumbers {
   std::int64_t count = 0;
   std::int64_t first = -1;
   double first_value = 0.0;
+  // The first beyond [0, 1] by more than rounding explains (kRoundingSlack), or not finite: no
+  // distribution has it.
+  std::int64_t first_far = -1;
+  double first_far_value = 0.0;
 };
+
+// Whether a number lies beyond [0, 1] by more than rounding explains, or is not finite.
+inline bool FarFromProbability(double x) {
+  return !(x >= -kRoundingSlack && x <= 1.0 + kRoundingSlack);
+}
 
 // The intersection probabilities as a run reads them: summed block by block as they are read,
 // so that a read holds no more than a few blocks of the file however many numbers it has.
@@ -94,6 +104,9 @@ struct ProbabilityRead {
   // Empty, or why the exact sums are missing: the first number whose power of ten lies beyond
   // kLargestExactExponent (input/exact_decimal.h), named by its text and its place in the file.
   std::string exact_problem;
+  // When the plan asked for it: the sets of events among the numbers read whose intersections
+  // fit no distribution of those events (input/intersection_check.h).
+  SetFindings sets;
 
   // The numbers read whole, the one that runs into the stop left out.
   std::int64_t WholeNumbers() const { return good - (last_cut ? 1 : 0); }
@@ -128,6 +141,11 @@ struct ExactBlocks {
   int threads = 0;
   // Bytes read at a time; 0 for the usual size. Smaller sizes serve tests.
   std::size_t chunk_bytes = 0;
+  // The blocks are the orders 1 .. m of the intersections of this many events (MomentBlocks):
+  // check each set of events against the intersections it contains (ProbabilityRead::sets).
+  // 0 for none.
+  std::int32_t check_events = 0;
+  std::size_t kept_bytes = kKeptBytes;  // what the check may keep of the lower orders
   // The longest word taken in; 0 for kLongestWord. Smaller sizes serve tests.
   std::size_t longest_word = 0;
   ReadProgress progress;
@@ -135,7 +153,8 @@ struct ExactBlocks {
 using ReadPlan = ExactBlocks;
 
 // The blocks of the binomial moments S_1 .. S_m of n events: C(n, i) numbers for order i, so
-// orders above n have empty blocks (and sum 0). None when m < 1.
+// orders above n have empty blocks (and sum 0), with the check of the sets asked for. None when
+// m < 1.
 ExactBlocks MomentBlocks(std::int32_t n, std::int32_t m);
 
 // Reads the numbers of the plan's blocks as successive classic-locale extractions of a double

@@ -165,6 +165,34 @@ std::string FirstImprobableNumber(const std::string& path, const ImprobableNumbe
   return reason.str();
 }
 
+std::string ImpossibleData(const std::string& path, const ProbabilityRead& read) {
+  const ImprobableNumbers& improbable = read.improbable;
+  const SetFinding& set = read.sets.refused;
+  if (improbable.first_far >= 0 && (set.place < 0 || improbable.first_far < set.place)) {
+    ImprobableNumbers far;
+    far.count = 1;
+    far.first = improbable.first_far;
+    far.first_value = improbable.first_far_value;
+    return FirstImprobableNumber(path, far);
+  }
+  return set.place >= 0 ? set.reason : "";
+}
+
+std::string RoundedSetsWarning(const SetFindings& sets) {
+  if (sets.rounded_count == 0 || sets.refused.place >= 0) {
+    return "";
+  }
+  std::ostringstream warning;
+  warning << "warning: " << sets.rounded.reason;
+  if (sets.rounded_count > 1) {
+    warning << " (and " << sets.rounded_count - 1 << " more set"
+            << (sets.rounded_count == 2 ? "" : "s") << " of events short by as little)";
+  }
+  warning << "; no more than rounding explains (" << kRoundingSlack
+          << " at most), so the data are taken as written";
+  return warning.str();
+}
+
 std::string ImprobableWarning(const std::string& path, const ProbabilityRead& read) {
   return ImprobableWarning(path, read.improbable, read.good);
 }
@@ -203,7 +231,8 @@ ReadMessages ReadWarnings(const std::string& path, const ProbabilityRead& read, 
   // open it), so what follows in it is no excess.
   const std::string excess = needed > 0 ? ExcessWarning(path, read, needed, n, m) : "";
   for (const std::string& warning :
-       {stop, ShortReadWarning(path, read.good, needed), excess, ImprobableWarning(path, read)}) {
+       {stop, ShortReadWarning(path, read.good, needed), excess, ImprobableWarning(path, read),
+        RoundedSetsWarning(read.sets)}) {
     if (!warning.empty()) {
       messages.warnings.push_back(warning);
     }

@@ -57,6 +57,17 @@ std::string StopCause(const StopPlace& stop);
 std::string FirstImprobableNumber(const std::string& path, const ProbabilityRead& read);
 std::string FirstImprobableNumber(const std::string& path, const ImprobableNumbers& found);
 
+// Why the numbers read fit no distribution, from the read alone: the first number beyond [0, 1]
+// by more than rounding explains, or the first set of events whose intersections fit no
+// distribution of those events (ProbabilityRead::sets), whichever comes first in the file. Empty
+// when neither is found.
+std::string ImpossibleData(const std::string& path, const ProbabilityRead& read);
+
+// The warning for the sets of events whose intersections fit no distribution by no more than
+// rounding explains: the first, and how many. Empty when there is none, or when a set beyond
+// rounding makes the data impossible.
+std::string RoundedSetsWarning(const SetFindings& sets);
+
 // The warning for the numbers read that are no probabilities: the first with its place, and
 // how many there are. Empty when every number read is a probability.
 std::string ImprobableWarning(const std::string& path, const ProbabilityRead& read);

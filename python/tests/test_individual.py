@@ -94,14 +94,20 @@ def test_a_bound_beyond_zero_one_is_marked_not_informative():
 
 def test_intersections_that_fit_no_distribution_name_the_events():
     given = {(1,): 0.5, (2,): 0.2, (3,): 0.5, (1, 2): 0.25, (1, 3): 0.05, (2, 3): 0}
+    reason = ("the probabilities given for events 1 and 2 (0.5 and 0.2, and 0.25 together) fit "
+              "no distribution: the probability that event 2 occurs and event 1 does not would "
+              "be -0.05")
+    # With or without individual: the sums alone would fit a distribution, the pairs do not.
+    for individual in (True, False):
+        result = unionbound.sharp_bounds(3, intersections=given, individual=individual)
+        assert not result.success and result.status == 1
+        assert result.lower.value is None and result.upper.value is None
+        assert result.no_distribution_reason == reason
+        assert result.message.endswith(reason)
+    assert result.individual is None
     result = unionbound.sharp_bounds(3, intersections=given, individual=True)
-    assert result.lower.value is not None  # the sums alone fit a distribution
-    assert not result.success and result.status == 1
     assert result.individual.lower.value is None
-    assert result.individual.no_distribution_reason == (
-        "the probabilities given for events 1 and 2 fit no distribution: the probability that "
-        "event 2 occurs and event 1 does not would be -0.05")
-    assert result.message.endswith(result.individual.no_distribution_reason)
+    assert result.individual.no_distribution_reason == reason
 
 
 def test_without_individual_the_sums_alone():

@@ -426,13 +426,22 @@ const BadInput kRows[] = {
      ShortFileWarning(2, 2000000000), ResultFile::kOneReport},
 
     // Moments.
+    // A pair above its events: the set of events is named, with its values and the rule.
     {"NoDistributionFits", "3\n2\n\n", Prob("0.05 0.03 0.02 0.3 0.3 0.3"), 5, std::nullopt,
-     kNoDistribution + "S_2 = 0\\.9 exceeds 0\\.1, [^\\n]*" + kNoBound, ResultFile::kOneReport},
-    // The double walk repeats a basis; the exact walk finds the bound.
-    {"BasisChangesRepeat", "9\n7\n\n", Prob(RepeatingWalkFile()), 0, std::nullopt,
+     kNoDistribution +
+         "the probabilities given for events 1 and 2 \\(0\\.05 and 0\\.03, and 0\\.3 "
+         "together\\) fit no distribution: the probability that event 2 occurs and event 1 does "
+         "not would be -0\\.27" +
+         kNoBound,
+     ResultFile::kOneReport},
+    // The double walk repeats a basis; the exact walk finds the bound. The file's numbers are
+    // moments, no probabilities, so the data fit no distribution whatever the walk finds.
+    {"BasisChangesRepeat", "9\n7\n\n", Prob(RepeatingWalkFile()), 5, std::nullopt,
      ImprobableWarning(5, 501, "1, 3\\.7727272727272729") +
          "unionbound: the double-precision walk for the upper bound repeated a basis; the bound "
-         "shown was found in exact arithmetic\\n",
+         "shown was found in exact arithmetic\\n" +
+         kNoDistribution +
+         "number 1 of \"prob\\.txt\", 3\\.7727272727272729, lies outside \\[0, 1\\]" + kNoBound,
      ResultFile::kOneReport},
 };
 

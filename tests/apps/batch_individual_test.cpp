@@ -270,10 +270,10 @@ INSTANTIATE_TEST_SUITE_P(
         // above P(A_2).
         Refusal{"PairAboveItsEvent", "0.5 0.2 0.5\n0.25 0.05 0\n",
                 "--n 3 --m 2 --prob p.txt --individual",
-                "unionbound-batch: the intersections as written fit no probability distribution: "
-                "the probabilities given for events 1 and 2 fit no distribution: the probability "
-                "that event 2 occurs and event 1 does not would be -0.05; no bound from every "
-                "intersection exists\n",
+                "unionbound-batch: the data as written fit no probability distribution: the "
+                "probabilities given for events 1 and 2 (0.5 and 0.2, and 0.25 together) fit no "
+                "distribution: the probability that event 2 occurs and event 1 does not would be "
+                "-0.05; no bound exists\n",
                 5, true},
         Refusal{"PartOfAStep", "0.5", "--n 1 --m 1 --prob p.txt --partial --individual",
                 "unionbound-batch: --partial prints a step of the work, not bounds: it takes no "

@@ -149,8 +149,8 @@ TEST(Batch, ReadsTheFileExactly) {
 // the interactive program's bound agree to within the check's 1e-9.
 TEST(Batch, AgreesWithTheInteractiveComputation) {
   ScratchDirectory dir;
-  const std::string text =
-      "0.31 0.27 0.45 0.12 0.083 0.2 0.05 0.11 0.07 0.021 0.03 0.015 0.04 0.01";
+  // The intersections of four events under a distribution on their sixteen atoms.
+  const std::string text = "0.34 0.25 0.33 0.21 0.13 0.1 0.08 0.08 0.07 0.09 0.04 0.03 0.01 0.05";
   dir.Write("p.txt", text);
   for (int m = 1; m <= 3; ++m) {
     const Json report = RunJson(dir, "--n 4 --m " + std::to_string(m) + " --prob p.txt", 0);

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         SameData{"HalfAndQuarterFile", kHalfAndQuarter, "--n 3 --m 2 --prob p.txt", 0},
         SameData{"FileOfOrderOne", kHalfAndQuarter, "--n 3 --m 1 --prob p.txt", 0},
         SameData{"FourEventsOrderThree",
-                 "0.31 0.27 0.45 0.12 0.083 0.2 0.05 0.11 0.07 0.021 0.03 0.015 0.04 0.01",
+                 "0.34 0.25 0.33 0.21 0.13 0.1 0.08 0.08 0.07 0.09 0.04 0.03 0.01 0.05",
                  "--n 4 --m 3 --prob p.txt", 0},
         SameData{"Fractions", "", "--n 3 --moments 1.5,0.9", 0},
         // Where the double-precision walk repeats a basis.

@@ -60,6 +60,10 @@ std::string NoDistributionLine(const std::string& reason) {
 const std::string kNoDistribution =
     "unionbound: the data as written fit no probability distribution: ";
 const std::string kNoBound = "; no value shown is a bound for real events\n";
+// The reason of the file "0.05 0.03 0.02 0.3 0.3 0.3": its first pair lies above its events.
+const std::string kPairAboveItsEvents =
+    "the probabilities given for events 1 and 2 (0.05 and 0.03, and 0.3 together) fit no "
+    "distribution: the probability that event 2 occurs and event 1 does not would be -0.27";
 
 struct WholeRun {
   const char* name;
@@ -151,23 +155,16 @@ INSTANTIATE_TEST_SUITE_P(
                  FileReport("n=3, m=0", "{1.00000000000000000000,}", "0.000000000000000", "{0,}",
                             "1.000000000000000", "{3,}"),
                  ""},
-        // S2 = 0.9 with S1 = 0.1 fits no distribution: both walks find no feasible basis, and
-        // the exact check says why.
+        // S2 = 0.9 with S1 = 0.1 fits no distribution: both walks find no feasible basis; the
+        // first pair above its events says why.
         WholeRun{"Infeasible", "3\n2\n\n", "0.05 0.03 0.02 0.3 0.3 0.3",
                  std::string(kPrompts) + "no feasible solution\nno feasible solution\n" +
                      ConsoleBlocks("nan", "{}", "nan", "{}") + kFinalPrompt,
                  FileReport("n=3, m=2",
                             "{1.00000000000000000000,0.10000000000000000555,"
                             "0.89999999999999991118,}",
-                            "nan", "{}", "nan", "{}",
-                            NoDistributionLine("S_2 = 0.9 exceeds 0.1, the largest value that "
-                                               "S_1 = 0.1 allows for 3 events (S_2 <= (3 - 1)/2 "
-                                               "S_1)")),
-                 kNoDistribution +
-                     "S_2 = 0.9 exceeds 0.1, the largest value that S_1 = 0.1 allows for 3 "
-                     "events (S_2 <= (3 - 1)/2 S_1)" +
-                     kNoBound,
-                 5},
+                            "nan", "{}", "nan", "{}", NoDistributionLine(kPairAboveItsEvents)),
+                 kNoDistribution + kPairAboveItsEvents + kNoBound, 5},
         // Odd m negates the values, and a zero stays a negative zero.
         WholeRun{"NegativeZero", "3\n1\n\n", "0 0 0",
                  kPrompts + ConsoleBlocks("-0", "{0,3,}", "-0", "{0,1,}") + kFinalPrompt,

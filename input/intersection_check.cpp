@@ -108,6 +108,14 @@ std::string ShownAtom(double x) {
   return buffer;
 }
 
+// A value the check computed (a sum of given ones): fifteen digits, enough to show a shortfall
+// that rounding explains and few enough to hide the rounding of the sum itself.
+std::string ShownSum(double x) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.15g", x);
+  return buffer;
+}
+
 // "0.2, 0.5 and 0.4".
 std::string ListOf(std::initializer_list<double> values) {
   std::string list;
@@ -330,7 +338,7 @@ bool CheckRunAgainstEvents(const Run& run, const double* singles, SetFindings& f
                                               NamedEvents({last_least ? set.back() : least_event}) +
                                               ", " + Shortest(least)
                                         : given + "is below the sum of theirs less " +
-                                              std::to_string(order - 1) + ", " + Shortest(floor);
+                                              std::to_string(order - 1) + ", " + ShownSum(floor);
     if (!Take(found, run.place + j, is_above ? above : below, reason)) {
       return false;
     }

@@ -270,7 +270,11 @@ class Bounds(Generic[_V]):
         With individual=True, the bounds from every intersection given.
     no_distribution_reason : str
         When a bound is missing, why the data fit no distribution, as far as a plain look
-        tells; empty otherwise.
+        tells: from a file or intersections, a value outside [0, 1] by more than 1e-12, or the
+        first set of events whose intersections fit no distribution of them (its events, the
+        values given and the atom they make negative); from the moments, the rule they break.
+        Empty otherwise. A set short by no more than 1e-12, which rounding explains, is a note
+        (and a UnionboundWarning) instead.
     question : str
         The probability bounded: "union", or the keyword asked ("at_least", "exactly",
         "at_most"), with its R in `r` (None for the union).

@@ -13,7 +13,9 @@ namespace {
 
 // Four doubles at a time: the fast pass looks at four sets per step and keeps the least atom it
 // sees, which alone says whether a set needs a closer look. Compiled twice on x86-64, for AVX2
-// and for the baseline, the one the machine runs chosen when the program starts.
+// and for the baseline, the one the machine runs chosen when the program starts. Its vectors
+// never cross a call (a vector passed to a function built for another target changes how it
+// is passed), so the loads, minima and the last least are written out where they are used.
 using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
 constexpr std::int64_t kLanes = 4;
 
@@ -22,27 +24,6 @@ constexpr std::int64_t kLanes = 4;
 #else
 #define UNIONBOUND_FAST_PASS
 #endif
-
-Lanes Load(const double* values) {
-  Lanes lanes;
-  std::memcpy(&lanes, values, sizeof lanes);
-  return lanes;
-}
-
-Lanes Every(double x) {
-  return Lanes{x, x, x, x};
-}
-
-// a where a < b, else b: a not-a-number in a is passed over.
-Lanes Min(Lanes a, Lanes b) {
-  return a < b ? a : b;
-}
-
-double Least(Lanes a) {
-  const double low = a[0] < a[1] ? a[0] : a[1];
-  const double high = a[2] < a[3] ? a[2] : a[3];
-  return low < high ? low : high;
-}
 
 // The fast pass sums its atoms in another order than the look that names them, so it looks
 // closer a little above the noise, lest a rounding apart hide one.
@@ -147,16 +128,28 @@ std::string TripleGiven(const TripleValues& v) {
 // pair's t[j]; summed otherwise than FirstPairAtomBelow, for speed, so a screen only.
 UNIONBOUND_FAST_PASS
 double LeastPairAtom(double sa, const double* sb, const double* t, std::int64_t length) {
-  const Lanes A = Every(sa);
-  const Lanes none_part = Every(1 - sa);
-  Lanes lowest = Every(1);
+  const double none_first = 1 - sa;
+  const Lanes A = {sa, sa, sa, sa};
+  const Lanes none_part = {none_first, none_first, none_first, none_first};
+  Lanes lowest = {1, 1, 1, 1};
   std::int64_t j = 0;
   for (; j + kLanes <= length; j += kLanes) {
-    const Lanes T = Load(t + j);
-    const Lanes B = Load(sb + j);
-    lowest = Min(Min(Min(none_part - B + T, A - T), Min(B - T, T)), lowest);
+    Lanes T;
+    Lanes B;
+    std::memcpy(&T, t + j, sizeof T);
+    std::memcpy(&B, sb + j, sizeof B);
+    const Lanes none = none_part - B + T;
+    const Lanes a_only = A - T;
+    const Lanes b_only = B - T;
+    const Lanes first = none < a_only ? none : a_only;
+    const Lanes second = b_only < T ? b_only : T;
+    const Lanes both = first < second ? first : second;
+    lowest = both < lowest ? both : lowest;
   }
-  double least = Least(lowest);
+  double least = 1;
+  for (std::int64_t k = 0; k < kLanes; ++k) {
+    least = lowest[k] < least ? lowest[k] : least;
+  }
   for (; j < length; ++j) {
     least = std::min({least, 1 - sa - sb[j] + t[j], sa - t[j], sb[j] - t[j], t[j]});
   }
@@ -171,25 +164,43 @@ double LeastTripleAtom(const TripleValues& v, const double* sc, const double* pa
   const double none_first = 1 - v.sa - v.sb + v.pab;
   const double a_first = v.sa - v.pab;
   const double b_first = v.sb - v.pab;
-  const Lanes none_part = Every(none_first);
-  const Lanes AB = Every(v.pab);
-  const Lanes A_part = Every(a_first);
-  const Lanes B_part = Every(b_first);
-  Lanes lowest = Every(1);
+  const Lanes none_part = {none_first, none_first, none_first, none_first};
+  const Lanes AB = {v.pab, v.pab, v.pab, v.pab};
+  const Lanes A_part = {a_first, a_first, a_first, a_first};
+  const Lanes B_part = {b_first, b_first, b_first, b_first};
+  Lanes lowest = {1, 1, 1, 1};
   std::int64_t j = 0;
   for (; j + kLanes <= length; j += kLanes) {
-    const Lanes T = Load(t + j);
-    const Lanes C = Load(sc + j);
-    const Lanes AC = Load(pac + j);
-    const Lanes BC = Load(pbc + j);
+    Lanes T;
+    Lanes C;
+    Lanes AC;
+    Lanes BC;
+    std::memcpy(&T, t + j, sizeof T);
+    std::memcpy(&C, sc + j, sizeof C);
+    std::memcpy(&AC, pac + j, sizeof AC);
+    std::memcpy(&BC, pbc + j, sizeof BC);
     // What c adds beyond a and b: T - AC - BC, which "none" takes away and "c only" adds.
     const Lanes U = T - (AC + BC);
-    const Lanes none_or_c = Min(none_part - C - U, C + U);
-    const Lanes a_or_b = Min(A_part - AC + T, B_part - BC + T);
-    const Lanes two = Min(Min(AB - T, AC - T), Min(BC - T, T));
-    lowest = Min(Min(Min(none_or_c, a_or_b), two), lowest);
+    const Lanes none = none_part - C - U;
+    const Lanes c_only = C + U;
+    const Lanes a_only = A_part - AC + T;
+    const Lanes b_only = B_part - BC + T;
+    const Lanes ab = AB - T;
+    const Lanes ac = AC - T;
+    const Lanes bc = BC - T;
+    const Lanes m1 = none < c_only ? none : c_only;
+    const Lanes m2 = a_only < b_only ? a_only : b_only;
+    const Lanes m3 = ab < ac ? ab : ac;
+    const Lanes m4 = bc < T ? bc : T;
+    const Lanes m12 = m1 < m2 ? m1 : m2;
+    const Lanes m34 = m3 < m4 ? m3 : m4;
+    const Lanes all = m12 < m34 ? m12 : m34;
+    lowest = all < lowest ? all : lowest;
   }
-  double least = Least(lowest);
+  double least = 1;
+  for (std::int64_t k = 0; k < kLanes; ++k) {
+    least = lowest[k] < least ? lowest[k] : least;
+  }
   for (; j < length; ++j) {
     const double u = t[j] - (pac[j] + pbc[j]);
     least = std::min({least, none_first - sc[j] - u, sc[j] + u, a_first - pac[j] + t[j],

@@ -93,10 +93,11 @@ void FinishExactSums(const std::vector<BlockParts>& parts, const std::vector<std
   // The first number refused, over every worker's parts.
   const ExactPart* first_refused = nullptr;
   for (const BlockParts& worker : parts) {
-    for (const ExactPart& part : worker) {
-      if (part.refused >= 0 &&
-          (first_refused == nullptr || part.refused < first_refused->refused)) {
-        first_refused = &part;
+    for (std::size_t block = 0; block < worker.size(); ++block) {
+      const ExactPart* part = worker.Find(block);
+      if (part != nullptr && part->refused >= 0 &&
+          (first_refused == nullptr || part->refused < first_refused->refused)) {
+        first_refused = part;
       }
     }
   }
@@ -113,7 +114,9 @@ void FinishExactSums(const std::vector<BlockParts>& parts, const std::vector<std
   for (std::size_t block = 0; block < sizes.size(); ++block) {
     Rational sum;
     for (const BlockParts& worker : parts) {
-      sum += worker[block].Sum();
+      if (const ExactPart* part = worker.Find(block)) {
+        sum += part->Sum();
+      }
     }
     const std::int64_t end = filled + sizes[block];
     const std::int64_t repeats = std::max<std::int64_t>(0, end - std::max(filled, read.good));

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,8 +77,28 @@ struct ExactWork {
   std::vector<Segment> segments;  // otherwise
 };
 
-// Each worker's exact sums, one part per block.
-using BlockParts = std::vector<ExactPart>;
+// Each worker's exact sums, one part per block, made when the block's first number comes: a part
+// holds a kilobyte of accumulators, and a read of a few numbers in many blocks (or a fuzz input)
+// should not pay for every block.
+class BlockParts {
+ public:
+  explicit BlockParts(std::size_t blocks) : parts_(blocks) {}
+
+  // The block's part, made empty on first use.
+  ExactPart& operator[](std::size_t block) {
+    std::unique_ptr<ExactPart>& part = parts_[block];
+    if (!part) {
+      part = std::make_unique<ExactPart>();
+    }
+    return *part;
+  }
+  // The block's part, or none when no number of it came to this worker.
+  const ExactPart* Find(std::size_t block) const { return parts_[block].get(); }
+  std::size_t size() const { return parts_.size(); }
+
+ private:
+  std::vector<std::unique_ptr<ExactPart>> parts_;
+};
 
 // Takes the exact sums of a chunk's numbers into the worker's parts: `parsed`, the parse's own
 // sum, when the chunk lies in one block, else a second pass over the numbers of `text` the

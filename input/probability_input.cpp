@@ -392,8 +392,10 @@ ProbabilityRead ReadChunks(ChunkSource& source, const ReadPlan& plan, std::int64
   std::mutex turn_mutex;
   std::condition_variable turn_changed;
   std::int64_t turn = 0;
-  std::vector<BlockParts> parts(static_cast<std::size_t>(threads),
-                                BlockParts(plan.exact ? plan.sizes.size() : 0));
+  std::vector<BlockParts> parts;
+  for (int k = 0; k < threads; ++k) {
+    parts.emplace_back(plan.exact ? plan.sizes.size() : 0);
+  }
   const std::size_t longest_word = LongestWord(plan);
   IntersectionCheck check(plan.check_events, static_cast<std::int32_t>(plan.sizes.size()),
                           plan.kept_bytes);

@@ -63,6 +63,11 @@ PartialSums Public(const PartSums& sums) {
     out.sums.push_back(sum.get_str());
   }
   CopyCountsAndImprobable(sums, out);
+  out.impossible_index = sums.sets.refused.place;
+  out.impossible_reason = sums.sets.refused.reason;
+  out.rounded_sets = sums.sets.rounded_count;
+  out.rounded_index = sums.sets.rounded.place;
+  out.rounded_reason = sums.sets.rounded.reason;
   return out;
 }
 
@@ -110,6 +115,18 @@ PartSums Internal(const PartialSums& sums) {
     out.sums.push_back(std::move(sum));
   }
   CopyCountsAndImprobable(sums, out);
+  const auto finding = [](std::int64_t index, const std::string& reason) {
+    if (index < -1 || (index >= 0) == reason.empty()) {
+      Unusable("a set's index and reason go together, the index from 0 on");
+    }
+    return SetFinding{index, 0.0, reason};
+  };
+  out.sets.refused = finding(sums.impossible_index, sums.impossible_reason);
+  out.sets.rounded = finding(sums.rounded_index, sums.rounded_reason);
+  if (sums.rounded_sets < 0 || (sums.rounded_sets > 0) != (sums.rounded_index >= 0)) {
+    Unusable("the count of sets short by rounding goes with the first of them");
+  }
+  out.sets.rounded_count = sums.rounded_sets;
   return out;
 }
 
@@ -219,6 +236,15 @@ std::string ToJson(const PartialSums& sums) {
             ", \"index\": " + Number(sums.improbable_index) +
             ", \"value\": " + Number(sums.improbable_value);
   }
+  json += "}, \"sets\": {\"rounded\": " + Number(sums.rounded_sets);
+  if (sums.rounded_sets > 0) {
+    json += ", \"rounded_index\": " + Number(sums.rounded_index) +
+            ", \"rounded_reason\": " + JsonString(sums.rounded_reason);
+  }
+  if (sums.impossible_index >= 0) {
+    json += ", \"impossible_index\": " + Number(sums.impossible_index) +
+            ", \"impossible_reason\": " + JsonString(sums.impossible_reason);
+  }
   return json + "}}";
 }
 
@@ -280,6 +306,22 @@ PartialSums PartialSumsFromJson(const std::string& json) {
     }
     std::from_chars(value->text.data(), value->text.data() + value->text.size(),
                     sums.improbable_value);
+  }
+  // The sets' findings; lines written before parts checked them have none.
+  if (const JsonValue* sets = root.Find("sets"); sets != nullptr) {
+    if (sets->kind != JsonValue::Kind::kObject) {
+      Unusable("\"sets\" is not an object");
+    }
+    sums.rounded_sets = IntegerOf<std::int64_t>(sets->Find("rounded"), "rounded");
+    if (sums.rounded_sets > 0) {
+      sums.rounded_index = IntegerOf<std::int64_t>(sets->Find("rounded_index"), "rounded_index");
+      sums.rounded_reason = StringOf(sets->Find("rounded_reason"), "rounded_reason");
+    }
+    if (sets->Find("impossible_index") != nullptr) {
+      sums.impossible_index =
+          IntegerOf<std::int64_t>(sets->Find("impossible_index"), "impossible_index");
+      sums.impossible_reason = StringOf(sets->Find("impossible_reason"), "impossible_reason");
+    }
   }
   Internal(sums);  // every field checked
   return sums;

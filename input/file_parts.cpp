@@ -13,12 +13,47 @@
 #include "input/exact_sums.h"
 #include "input/file_handle.h"
 #include "input/input_limits.h"
+#include "input/probability_input.h"
 #include "input/read_messages.h"
 #include "input/token_scan.h"
 #include "moments/binomial.h"
 
 namespace unionbound {
 namespace {
+
+// How many numbers of a part go to the sets' check at a time.
+constexpr std::size_t kStretch = 4096;
+
+// The check of the sets of a whole file's part, with the file's singles and, where the triples
+// are asked for and they fit, its pairs kept, read from the file's start; none when the start
+// does not hold them whole (the part that holds them says why).
+std::unique_ptr<IntersectionCheck> CheckOfWholeFile(const std::string& path, std::int32_t n,
+                                                    std::int32_t m) {
+  auto check = std::make_unique<IntersectionCheck>(n, m);
+  if (!check->active()) {
+    return nullptr;
+  }
+  ReadPlan plan;
+  plan.sizes = {n};
+  if (check->Keeps(1)) {
+    plan.sizes.push_back(BinomialCount(n, 2));
+  }
+  plan.exact = false;
+  plan.threads = 1;
+  for (const std::int64_t size : plan.sizes) {
+    plan.kept += size;
+  }
+  const ProbabilityRead read = ReadProbabilityFile(path.c_str(), plan);
+  if (read.WholeNumbers() < plan.kept || static_cast<std::int64_t>(read.kept.size()) < plan.kept) {
+    return nullptr;
+  }
+  const std::vector<double> kept(read.kept.begin(), read.kept.end());
+  check->Keep(0, kept.data(), n);
+  if (check->Keeps(1)) {
+    check->Keep(1, kept.data() + n, plan.sizes[1]);
+  }
+  return check;
+}
 
 constexpr std::int64_t kPartChunk = std::int64_t{1} << 20;
 
@@ -398,6 +433,20 @@ PartResult SumFilePart(const PartRange& range, std::int32_t n, std::int32_t m) {
   std::vector<ExactPart> parts(sizes.size());
   sums.counts.assign(sizes.size(), 0);
   std::int64_t index = range.first_index;
+  // The part's numbers of one block, handed to the sets' check a stretch at a time; the check
+  // and the file's singles and pairs it needs are read when the first set comes.
+  std::unique_ptr<IntersectionCheck> check;
+  bool check_tried = false;
+  std::vector<double> stretch;
+  std::size_t stretch_block = 0;
+  std::int64_t stretch_place = 0;
+  const auto check_stretch = [&] {
+    if (!stretch.empty() && check) {
+      check->Check(stretch_block, stretch_place, stretch.data(),
+                   static_cast<std::int64_t>(stretch.size()), sums.sets);
+    }
+    stretch.clear();
+  };
   const auto visit = [&](std::string_view word, std::int64_t offset) {
     const std::size_t block = orders.Of(index);
     if (block == sizes.size()) {
@@ -415,6 +464,18 @@ PartResult SumFilePart(const PartRange& range, std::int32_t n, std::int32_t m) {
     }
     parts[block].Add(token, word, index);
     ++sums.counts[block];
+    if (range.order == 0 && block > 0) {
+      if (!check_tried) {
+        check_tried = true;
+        check = CheckOfWholeFile(range.path, n, m);
+      }
+      if (stretch.empty() || block != stretch_block || stretch.size() == kStretch) {
+        check_stretch();
+        stretch_block = block;
+        stretch_place = index;
+      }
+      stretch.push_back(value);
+    }
     if (!(value >= 0.0 && value <= 1.0) && sums.improbable++ == 0) {
       sums.improbable_order = range.order;
       sums.improbable_path = range.path;
@@ -425,6 +486,7 @@ PartResult SumFilePart(const PartRange& range, std::int32_t n, std::int32_t m) {
     return true;
   };
   const WordScan scan = ScanWords(file, from, to, visit);
+  check_stretch();
   if (!scan.problem.empty()) {
     result.refusal = "cannot read " + Quoted(range.path) + ": " + scan.problem;
     return result;
@@ -510,6 +572,7 @@ std::string MergeParts(PartSums& into, const PartSums& part) {
     merged.improbable_value = part.improbable_value;
   }
   merged.improbable += part.improbable;
+  MergeFindings(merged.sets, part.sets);
   into = std::move(merged);
   return "";
 }
@@ -568,10 +631,17 @@ MomentData MomentsOfParts(const PartSums& parts) {
     data.warnings.push_back(warning);
   }
   data.improbable = FirstImprobableNumber(parts.improbable_path, found);
-  // The parts see no set of events whole; the first number that is no probability is all they
-  // tell, when it is far from one.
-  if (parts.improbable > 0 && FarFromProbability(parts.improbable_value)) {
+  if (const std::string warning = RoundedSetsWarning(parts.sets); !warning.empty()) {
+    data.warnings.push_back(warning);
+  }
+  // The first number far from [0, 1] the parts found, or the first set refused, whichever comes
+  // first in the file.
+  const SetFinding& set = parts.sets.refused;
+  if (parts.improbable > 0 && FarFromProbability(parts.improbable_value) &&
+      (set.place < 0 || parts.improbable_index < set.place)) {
     data.impossible = data.improbable;
+  } else {
+    data.impossible = set.reason;
   }
   data.S = {Rational(1)};
   data.S.insert(data.S.end(), parts.sums.begin(), parts.sums.end());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "input/intersection_check.h"
 #include "input/moment_data.h"
 #include "numeric/exact_number.h"
 
@@ -61,6 +62,10 @@ struct PartSums {
   std::string improbable_path;
   std::int64_t improbable_index = -1;
   double improbable_value = 0.0;
+  // In a whole file: the sets of events whose intersections fit no distribution of them, each
+  // part checked against the file's singles (and pairs, where they fit) as a whole read checks
+  // (input/intersection_check.h). Parts of files of one order find none.
+  SetFindings sets;
 };
 
 // Where a part lies: bytes [from, to) of `path` (to is cut at the file's end; -1 for the end),

@@ -66,6 +66,15 @@ struct PartialSums {
   std::string improbable_path;
   std::int64_t improbable_index = -1;
   double improbable_value = 0.0;
+  // In a whole file: the first set of events whose intersections fit no distribution of them,
+  // by the index of its number (-1 for none), and why; the sets short by no more than rounding
+  // explains: how many, and the first of them. Each part checks its sets against the file's
+  // singles (and pairs, where they fit), read from the file's start.
+  std::int64_t impossible_index = -1;
+  std::string impossible_reason;
+  std::int64_t rounded_sets = 0;
+  std::int64_t rounded_index = -1;
+  std::string rounded_reason;
 };
 
 // The numbers that start in bytes [from, to) of a file, found by their boundaries alone (the

@@ -1,7 +1,7 @@
 // Intersections that no distribution has, whatever their sums allow: every face of the library
 // (a file exactly, a file as the interactive program reads it, intersections one by one, with
-// and without the bounds from every intersection) gives no bound and the same reason; a
-// shortfall that rounding explains is a note, and the bounds stand.
+// and without the bounds from every intersection, a file summed in parts) gives no bound and the
+// same reason; a shortfall that rounding explains is a note, and the bounds stand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "unionbound/partial_sums.h"
 #include "unionbound/unionbound.h"
 
 namespace unionbound {
@@ -49,6 +50,16 @@ bool HasNoteWith(const Bounds& bounds, const std::string& words) {
   return false;
 }
 
+// The file summed in two parts cut where its first line ends (the singles apart from the rest),
+// merged.
+PartialSums InParts(const std::string& path, const std::string& text, std::int32_t n,
+                    std::int32_t m) {
+  const auto cut = static_cast<std::int64_t>(text.find('\n'));
+  const PartialSums first = SumPart({path, 0, cut, 0, 0}, n, m);
+  const PartialSums second = SumPart({path, cut, -1, CountNumbers(path, 0, cut), 0}, n, m);
+  return MergeSums(second, first);
+}
+
 class EveryFace : public ::testing::TestWithParam<Data> {};
 
 TEST_P(EveryFace, GivesNoBoundOfImpossibleDataAndSaysWhy) {
@@ -67,6 +78,7 @@ TEST_P(EveryFace, GivesNoBoundOfImpossibleDataAndSaysWhy) {
       {"intersections, every intersection",
        SharpBoundsFromIntersections(row.n, row.m, Words(row.text), individual)},
       {"file, faithful", SharpBoundsFromFile(path, row.n, row.m, faithful)},
+      {"parts", SharpBoundsFromSums(InParts(path, row.text, row.n, row.m))},
   };
   const bool impossible = std::string(row.reason).size() > 0;
   for (const auto& [face, bounds] : faces) {

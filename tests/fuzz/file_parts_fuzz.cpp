@@ -112,17 +112,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(from_parts.refusal.empty() == whole.refusal.empty(), "one refuses, the other not");
   if (whole.refusal.empty()) {
     Check(from_parts.S == whole.S, "other moments");
-    // The whole read sees each set of events whole, the parts do not: the sets' warning, of a
-    // shortfall that rounding explains, is the whole read's alone.
-    std::vector<std::string> whole_warnings = whole.warnings;
-    std::erase_if(whole_warnings, [](const std::string& warning) {
-      return warning.find("no more than rounding explains") != std::string::npos;
-    });
-    Check(from_parts.warnings == whole_warnings, "other warnings");
+    Check(from_parts.warnings == whole.warnings, "other warnings");
     Check(from_parts.improbable == whole.improbable, "another first improbable number");
-    // A number far from [0, 1] makes the data impossible for both; a set only for the whole.
-    Check(from_parts.impossible.empty() || !whole.impossible.empty(),
-          "the parts find the data impossible, the whole read not");
+    // The same first set refused. The parts keep only the first number outside [0, 1]: where
+    // it lies within rounding of [0, 1] and a later one far from it, the whole read alone names
+    // the later one.
+    const bool later_far_number =
+        from_parts.impossible.empty() && whole.impossible.find("lies outside") != std::string::npos;
+    Check(from_parts.impossible.empty() == whole.impossible.empty() || later_far_number,
+          "the parts and the whole read disagree on whether the data are impossible");
+    Check(from_parts.impossible == whole.impossible ||
+              whole.impossible.find("lies outside") != std::string::npos,
+          "the parts and the whole read name other sets");
   }
   return 0;
 }

@@ -201,6 +201,29 @@ def test_no_warning_from_data_read_whole(tmp_path):
         assert unionbound.sharp_bounds(n=3, file=path, m=2).notes == []
 
 
+def test_intersections_that_fit_no_distribution_give_no_bound_from_a_file_or_its_parts(tmp_path):
+    # The sums (S_1 = 0.7, S_2 = 0.3) fit a distribution; the pair lies above event 1.
+    path = tmp_path / "prob.txt"
+    path.write_text("0.2 0.5\n0.3\n")
+    reason = ("the probabilities given for events 1 and 2 (0.2 and 0.5, and 0.3 together) fit no "
+              "distribution: the probability that event 1 occurs and event 2 does not would be "
+              "-0.1")
+    cut = len("0.2 0.5")
+    parts = unionbound.merge_sums([
+        unionbound.sum_part(path, 2, 2, start=0, end=cut),
+        unionbound.sum_part(path, 2, 2, start=cut,
+                            first_index=unionbound.count_numbers(path, 0, cut))])
+    for result in (unionbound.sharp_bounds(n=2, file=path, m=2),
+                   unionbound.sharp_bounds(n=2, sums=parts)):
+        assert not result.success and result.status == 1
+        assert result.lower.value is None and result.lower.status == "infeasible"
+        assert result.no_distribution_reason == reason
+    # Short by no more than rounding explains: a warning, and the bounds.
+    path.write_text("0.2 0.5\n0.2000000000001\n")
+    with pytest.warns(unionbound.UnionboundWarning, match="no more than rounding explains"):
+        assert unionbound.sharp_bounds(n=2, file=path, m=2).success
+
+
 NOT_READ_WHOLE = [
     ("0.5 0.5 0.5 0.25", None),
     ("0,5 0,5 0,5 0,25 0,25 0,25", "line 1, column 2"),

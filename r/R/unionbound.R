@@ -1,0 +1,418 @@
+# The R face of unionbound: the same questions, arguments and results as the Python module, in
+# R's idiom. The computation is the library's, exact underneath; the values come out as the
+# nearest doubles, or as exact fractions in strings ("3/4") with exact = TRUE.
+
+# ---------------------------------------------------------------------------------------------
+# Conditions
+
+# An error of class `class`, a "unionbound_error", with the call of the function the user called.
+.ub_condition <- function(class, message, call, ...) {
+  structure(class = c(class, "unionbound_error", "error", "condition"),
+            list(message = message, call = call, ...))
+}
+
+.ub_stop <- function(class, message, call, ...) {
+  stop(.ub_condition(class, message, call, ...))
+}
+
+# What the library says beside a result, as warnings of class "unionbound_warning".
+.ub_warn <- function(notes, call) {
+  for (note in notes) {
+    warning(structure(class = c("unionbound_warning", "warning", "condition"),
+                      list(message = note, call = call)))
+  }
+}
+
+# The value of a library call, or its refusal signalled as the condition of its cause.
+.ub_value <- function(result, call) {
+  if (is.null(result$error)) {
+    return(result$value)
+  }
+  error <- result$error
+  message <- error$message
+  if (error$cause == "not_read_whole") {
+    # Where reading stopped and why (the line, column and word the programs name) leads, as in
+    # the Python module, and how to take the file anyway follows.
+    for (note in error$notes) {
+      message <- paste0(sub("^warning: ", "", note), "; ", message)
+    }
+    message <- paste0(message, " (accept_short = TRUE lets the last number read stand for the ",
+                      "rest)")
+  } else {
+    .ub_warn(error$notes, call)
+  }
+  class <- switch(error$cause,
+                  not_read_whole = "unionbound_not_read_whole",
+                  input = "unionbound_data_error",
+                  argument = "unionbound_argument_error",
+                  "unionbound_internal_error")
+  .ub_stop(class, message, call)
+}
+
+# ---------------------------------------------------------------------------------------------
+# Arguments
+
+.ub_whole <- function(value, name, call, low = 0, high = 2^31 - 1) {
+  if (!is.numeric(value) || length(value) != 1 || is.na(value) || value != round(value)) {
+    .ub_stop("unionbound_argument_error",
+             sprintf("%s must be one whole number, not %s", name, deparse(value)[1]), call)
+  }
+  if (value < low || value > high) {
+    .ub_stop("unionbound_argument_error",
+             sprintf("%s must be a whole number from %s to %s, not %s", name,
+                     format(low, scientific = FALSE), format(high, scientific = FALSE),
+                     format(value, scientific = FALSE)), call)
+  }
+  as.integer(value)
+}
+
+.ub_flag <- function(value, name, call) {
+  if (!is.logical(value) || length(value) != 1 || is.na(value)) {
+    .ub_stop("unionbound_argument_error", sprintf("%s must be TRUE or FALSE", name), call)
+  }
+  value
+}
+
+# The moments or probabilities as the library reads them: numbers by their shortest decimal
+# (0.1 is 1/10), strings as written ("3/4", "0.75", "1E-8").
+.ub_texts <- function(values, name, call) {
+  if (is.factor(values) || !(is.numeric(values) || is.character(values))) {
+    .ub_stop("unionbound_argument_error",
+             sprintf("%s must be numeric or character, not %s", name, class(values)[1]), call)
+  }
+  if (anyNA(values)) {
+    .ub_stop("unionbound_argument_error",
+             sprintf("%s[%d] is NA: every value must be given", name, which(is.na(values))[1]),
+             call)
+  }
+  if (is.character(values)) {
+    return(trimws(values))
+  }
+  .ub_shortest(as.double(values))
+}
+
+.ub_path <- function(file, name, call) {
+  if (!is.character(file) || length(file) != 1 || is.na(file)) {
+    .ub_stop("unionbound_argument_error", sprintf("%s must be one path", name), call)
+  }
+  path <- path.expand(file)
+  if (!file.exists(path)) {
+    .ub_stop("unionbound_file_error", sprintf("cannot open \"%s\": no such file", file), call)
+  }
+  path
+}
+
+# The question asked: the union, or one of at_least, exactly, at_most with its R.
+.ub_question <- function(n, at_least, exactly, at_most, call) {
+  asked <- list(at_least = at_least, exactly = exactly, at_most = at_most)
+  given <- names(asked)[!vapply(asked, is.null, logical(1))]
+  if (length(given) > 1) {
+    .ub_stop("unionbound_argument_error",
+             sprintf("%s and %s ask two questions; give one", given[1], given[2]), call)
+  }
+  if (length(given) == 0) {
+    return(list(kind = "union", r = 1L))
+  }
+  list(kind = given, r = .ub_whole(asked[[given]], given, call, 1, n))
+}
+
+# ---------------------------------------------------------------------------------------------
+# Results
+
+# A bound as R gives it: the value a double (NA where no bound exists), or its fraction with
+# exact = TRUE.
+.ub_bound <- function(bound, exact) {
+  found <- bound$status == "optimal"
+  bound$value <- if (!found) NA else if (exact) bound$fraction else bound$value
+  if (!found) {
+    bound$fraction <- NA_character_
+  }
+  if (!is.null(bound$solution) && exact) {
+    bound$solution <- unlist(bound$solution_fractions)
+  }
+  structure(bound, class = "unionbound_bound")
+}
+
+# The rows by order, with the classical bounds of each order where they were asked for.
+.ub_rows <- function(rows, exact, classical) {
+  missing <- if (exact) NA_character_ else NA_real_
+  value <- function(bound) {
+    if (bound$status != "optimal") missing else if (exact) bound$fraction else bound$value
+  }
+  frame <- data.frame(
+    k = vapply(rows, function(row) row$k, integer(1)),
+    lower = vapply(rows, function(row) value(row$lower), missing),
+    upper = vapply(rows, function(row) value(row$upper), missing),
+    status = vapply(rows, function(row) row$status, character(1)),
+    stringsAsFactors = FALSE)
+  if (classical) {
+    of <- function(row, name) if (is.null(row[[name]])) NA_real_ else as.double(row[[name]])
+    frame$bonferroni <- vapply(rows, of, double(1), "bonferroni")
+    frame$bonferroni_side <- vapply(rows, function(row) {
+      if (is.null(row$bonferroni_side)) NA_character_ else row$bonferroni_side
+    }, character(1))
+    frame$dawson_sankoff_lower <- vapply(rows, of, double(1), "dawson_sankoff_lower")
+    frame$kwerel_upper <- vapply(rows, of, double(1), "kwerel_upper")
+  }
+  frame
+}
+
+.ub_classical <- function(rows) {
+  data.frame(name = vapply(rows, function(row) row$name, character(1)),
+             side = vapply(rows, function(row) row$side, character(1)),
+             value = vapply(rows, function(row) row$value, double(1)),
+             tightest = vapply(rows, function(row) row$tightest, logical(1)),
+             stringsAsFactors = FALSE)
+}
+
+.ub_individual <- function(individual, exact) {
+  side <- function(bound) {
+    found <- bound$status == "optimal"
+    bound$value <- if (!found) NA else if (exact) bound$fraction else bound$value
+    bound
+  }
+  methods <- individual$methods
+  structure(list(
+    lower = side(individual$lower),
+    upper = side(individual$upper),
+    methods = data.frame(
+      name = vapply(methods, function(x) x$name, character(1)),
+      side = vapply(methods, function(x) x$side, character(1)),
+      value = vapply(methods, function(x) x$value, double(1)),
+      fraction = vapply(methods, function(x) x$fraction, character(1)),
+      tightest = vapply(methods, function(x) x$tightest, logical(1)),
+      informative = vapply(methods, function(x) x$informative, logical(1)),
+      stringsAsFactors = FALSE),
+    no_distribution_reason = individual$no_distribution_reason),
+    class = "unionbound_individual")
+}
+
+# The result of a library call: the fields of the batch program's JSON, the question asked, and
+# success, status and message as the Python module has them. Data that fit no distribution are
+# signalled as a "unionbound_no_distribution" error carrying the result.
+.ub_result <- function(value, exact, question, individual, classical, call) {
+  .ub_warn(value$notes, call)
+  individual_fits <- !individual || value$individual$lower$status == "optimal"
+  both <- value$lower$status == "optimal" && value$upper$status == "optimal"
+  message <- if (!both) {
+    paste0("the data fit no probability distribution",
+           if (nzchar(value$no_distribution_reason)) paste0(": ", value$no_distribution_reason))
+  } else if (!individual_fits) {
+    paste0("the intersections fit no probability distribution: ",
+           value$individual$no_distribution_reason)
+  } else {
+    "both bounds found"
+  }
+  result <- structure(list(
+    n = value$n, m = value$m,
+    question = question$kind,
+    r = if (question$kind == "union") NA_integer_ else question$r,
+    S = if (exact) unlist(value$S_fractions) else unlist(value$S),
+    S_fractions = unlist(value$S_fractions),
+    lower = .ub_bound(value$lower, exact),
+    upper = .ub_bound(value$upper, exact),
+    by_order = .ub_rows(value$by_order, exact, classical),
+    classical = .ub_classical(value$classical),
+    individual = if (individual) .ub_individual(value$individual, exact),
+    notes = unlist(value$notes),
+    read_whole = value$read_whole,
+    not_read_whole_reason = value$not_read_whole_reason,
+    no_distribution_reason = value$no_distribution_reason,
+    success = both && individual_fits,
+    status = if (both && individual_fits) 0L else 1L,
+    message = message),
+    class = "unionbound_bounds")
+  if (!result$success) {
+    .ub_stop("unionbound_no_distribution", message, call, result = result)
+  }
+  result
+}
+
+# ---------------------------------------------------------------------------------------------
+# The functions
+
+sharp_bounds <- function(n, moments = NULL, file = NULL, m = NULL, at_least = NULL,
+                         exactly = NULL, at_most = NULL, exact = FALSE, by_order = FALSE,
+                         classical = FALSE, accept_short = FALSE, sums = NULL,
+                         intersections = NULL, individual = FALSE) {
+  call <- sys.call()
+  n <- .ub_whole(n, "n", call)
+  question <- .ub_question(n, at_least, exactly, at_most, call)
+  exact <- .ub_flag(exact, "exact", call)
+  by_order <- .ub_flag(by_order, "by_order", call)
+  classical <- .ub_flag(classical, "classical", call)
+  accept_short <- .ub_flag(accept_short, "accept_short", call)
+  individual <- .ub_flag(individual, "individual", call)
+  given <- c(moments = !is.null(moments), file = !is.null(file), sums = !is.null(sums),
+             intersections = !is.null(intersections))
+  if (sum(given) != 1) {
+    .ub_stop("unionbound_argument_error",
+             "give one of moments, file (with m), sums and intersections", call)
+  }
+  if (individual && !(given[["file"]] || given[["intersections"]])) {
+    .ub_stop("unionbound_argument_error",
+             "individual needs the intersections themselves: file or intersections", call)
+  }
+  if (!is.null(m) && !given[["file"]] && !given[["intersections"]]) {
+    .ub_stop("unionbound_argument_error", "m goes with file or intersections", call)
+  }
+  if (accept_short && !given[["file"]]) {
+    .ub_stop("unionbound_argument_error", "accept_short goes with file", call)
+  }
+  value <- if (given[["file"]]) {
+    if (is.null(m)) {
+      .ub_stop("unionbound_argument_error",
+               "file needs m, the largest order of its intersections", call)
+    }
+    .ub_value(.ub_sharp_bounds_from_file(.ub_path(file, "file", call), n,
+                                         .ub_whole(m, "m", call), question$kind, question$r,
+                                         by_order, classical, accept_short, individual), call)
+  } else if (given[["intersections"]]) {
+    if (is.null(m)) {
+      .ub_stop("unionbound_argument_error",
+               "intersections need m, the largest order given", call)
+    }
+    .ub_value(.ub_bounds_from_intersections(n, .ub_whole(m, "m", call),
+                                            .ub_texts(intersections, "intersections", call),
+                                            question$kind, question$r, by_order, individual),
+              call)
+  } else if (given[["sums"]]) {
+    if (!inherits(sums, "unionbound_sums")) {
+      .ub_stop("unionbound_argument_error",
+               "sums must come from sum_part or merge_sums", call)
+    }
+    .ub_value(.ub_bounds_from_sums(sums$json, question$kind, question$r, by_order, classical),
+              call)
+  } else {
+    .ub_value(.ub_sharp_bounds(n, .ub_texts(moments, "moments", call), question$kind,
+                               question$r, by_order, classical), call)
+  }
+  .ub_result(value, exact, question, individual, classical, call)
+}
+
+bounds_by_order <- function(n, moments = NULL, file = NULL, m = NULL, at_least = NULL,
+                            exactly = NULL, at_most = NULL, exact = FALSE, classical = FALSE,
+                            accept_short = FALSE) {
+  call <- sys.call()
+  result <- withCallingHandlers(
+    sharp_bounds(n, moments = moments, file = file, m = m, at_least = at_least,
+                 exactly = exactly, at_most = at_most, exact = exact, by_order = TRUE,
+                 classical = classical, accept_short = accept_short),
+    unionbound_error = function(condition) {
+      condition$call <- call
+      stop(condition)
+    })
+  result$by_order
+}
+
+classical_bounds <- function(n, moments = NULL, file = NULL, m = NULL, accept_short = FALSE) {
+  call <- sys.call()
+  result <- withCallingHandlers(
+    sharp_bounds(n, moments = moments, file = file, m = m, classical = TRUE,
+                 accept_short = accept_short),
+    unionbound_error = function(condition) {
+      condition$call <- call
+      stop(condition)
+    })
+  result$classical
+}
+
+individual_bounds <- function(file, n, m, exact = FALSE) {
+  call <- sys.call()
+  result <- withCallingHandlers(
+    sharp_bounds(n, file = file, m = m, exact = exact, individual = TRUE),
+    unionbound_error = function(condition) {
+      condition$call <- call
+      stop(condition)
+    })
+  result$individual
+}
+
+moments_from_file <- function(file, n, m, exact = FALSE, accept_short = FALSE) {
+  call <- sys.call()
+  result <- tryCatch(
+    sharp_bounds(n, file = file, m = m, exact = exact, accept_short = accept_short),
+    unionbound_no_distribution = function(condition) condition$result)
+  result$S[-1]
+}
+
+question_kinds <- function() {
+  .ub_question_kinds()
+}
+
+count_numbers <- function(file, start = 0, end = NULL) {
+  call <- sys.call()
+  path <- .ub_path(file, "file", call)
+  start <- .ub_whole(start, "start", call, 0, 2^53)
+  end <- if (is.null(end)) -1 else .ub_whole(end, "end", call, 0, 2^53)
+  .ub_value(.ub_count_numbers(path, start, end), call)
+}
+
+sum_part <- function(file, n, m, start = 0, end = NULL, first_index = 0, order = 0) {
+  call <- sys.call()
+  path <- .ub_path(file, "file", call)
+  json <- .ub_value(.ub_sum_part(path, .ub_whole(n, "n", call), .ub_whole(m, "m", call),
+                                 .ub_whole(start, "start", call, 0, 2^53),
+                                 if (is.null(end)) -1 else .ub_whole(end, "end", call, 0, 2^53),
+                                 .ub_whole(first_index, "first_index", call, 0, 2^53),
+                                 .ub_whole(order, "order", call)), call)
+  structure(list(json = json), class = "unionbound_sums")
+}
+
+merge_sums <- function(...) {
+  call <- sys.call()
+  parts <- list(...)
+  if (length(parts) == 1 && is.list(parts[[1]]) && !inherits(parts[[1]], "unionbound_sums")) {
+    parts <- parts[[1]]
+  }
+  if (length(parts) == 0 || !all(vapply(parts, inherits, logical(1), "unionbound_sums"))) {
+    .ub_stop("unionbound_argument_error", "merge_sums takes the results of sum_part", call)
+  }
+  json <- .ub_value(.ub_merge_sums(vapply(parts, function(part) part$json, character(1))), call)
+  structure(list(json = json), class = "unionbound_sums")
+}
+
+# ---------------------------------------------------------------------------------------------
+# Methods
+
+.ub_shown <- function(value) {
+  if (is.na(value)) "none" else if (is.character(value)) value else format(value, digits = 15)
+}
+
+format.unionbound_bounds <- function(x, ...) {
+  asked <- if (x$question == "union") "" else sprintf(", %s = %d", x$question, x$r)
+  sprintf("<unionbound bounds: n = %d, m = %d%s: [%s, %s], status %d>", x$n, x$m, asked,
+          .ub_shown(x$lower$value), .ub_shown(x$upper$value), x$status)
+}
+
+print.unionbound_bounds <- function(x, ...) {
+  cat(format(x, ...), "\n", sep = "")
+  invisible(x)
+}
+
+as.data.frame.unionbound_bounds <- function(x, row.names = NULL, optional = FALSE, ...) {
+  data.frame(side = c("lower", "upper"),
+             value = c(x$lower$value, x$upper$value),
+             fraction = c(x$lower$fraction, x$upper$fraction),
+             status = c(x$lower$status, x$upper$status),
+             stringsAsFactors = FALSE)
+}
+
+format.unionbound_sums <- function(x, ...) {
+  "<unionbound partial sums>"
+}
+
+print.unionbound_sums <- function(x, ...) {
+  cat(format(x, ...), "\n", sep = "")
+  invisible(x)
+}
+
+format.unionbound_individual <- function(x, ...) {
+  sprintf("<unionbound bounds from every intersection: [%s, %s]>", .ub_shown(x$lower$value),
+          .ub_shown(x$upper$value))
+}
+
+print.unionbound_individual <- function(x, ...) {
+  cat(format(x, ...), "\n", sep = "")
+  invisible(x)
+}

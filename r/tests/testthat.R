@@ -1,0 +1,4 @@
+library(testthat)
+library(unionbound)
+
+test_check("unionbound")

@@ -428,9 +428,9 @@ Bounds SharpBoundsFromIntersections(std::int32_t n, std::int32_t m,
       const std::string& text = probabilities[static_cast<std::size_t>(place)];
       const std::optional<Rational> value = ExactDecimalOrFraction(text);
       if (!value) {
-        throw Error("probabilities[" + std::to_string(place) + "]: \"" + text +
-                        "\" is not a decimal number or a fraction",
-                    Error::Cause::kInput);
+        const std::string reason = "\"" + text + "\" is not a decimal number or a fraction";
+        throw Error("probabilities[" + std::to_string(place) + "]: " + reason,
+                    Error::Cause::kInput, place, reason);
       }
       sum += *value;
       data.values.push_back(*value);

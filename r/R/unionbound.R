@@ -24,12 +24,17 @@
 }
 
 # The value of a library call, or its refusal signalled as the condition of its cause.
-.ub_value <- function(result, call) {
+.ub_value <- function(result, call, items = NULL) {
   if (is.null(result$error)) {
     return(result$value)
   }
   error <- result$error
   message <- error$message
+  if (!is.null(items) && error$item >= 0) {
+    # The library counts the items from 0; R from 1, under the argument's own name.
+    message <- sprintf("%s[%d]: %s", items, as.integer(error$item) + 1L,
+                       if (nzchar(error$reason)) error$reason else sub("^[^:]*: ", "", message))
+  }
   if (error$cause == "not_read_whole") {
     # Where reading stopped and why (the line, column and word the programs name) leads, as in
     # the Python module, and how to take the file anyway follows.
@@ -275,7 +280,7 @@ sharp_bounds <- function(n, moments = NULL, file = NULL, m = NULL, at_least = NU
     .ub_value(.ub_bounds_from_intersections(n, .ub_whole(m, "m", call),
                                             .ub_texts(intersections, "intersections", call),
                                             question$kind, question$r, by_order, individual),
-              call)
+              call, "intersections")
   } else if (given[["sums"]]) {
     if (!inherits(sums, "unionbound_sums")) {
       .ub_stop("unionbound_argument_error",
@@ -285,7 +290,7 @@ sharp_bounds <- function(n, moments = NULL, file = NULL, m = NULL, at_least = NU
               call)
   } else {
     .ub_value(.ub_sharp_bounds(n, .ub_texts(moments, "moments", call), question$kind,
-                               question$r, by_order, classical), call)
+                               question$r, by_order, classical), call, "moments")
   }
   .ub_result(value, exact, question, individual, classical, call)
 }

@@ -78,6 +78,13 @@ test_that("refusals are conditions of their own classes", {
                  class = "unionbound_warning")
 })
 
+test_that("a moment or an intersection that is no number is named from 1", {
+  expect_error(sharp_bounds(3, moments = c("1.5", "x")), "moments\\[2\\]: \"x\" is not",
+               class = "unionbound_data_error")
+  expect_error(sharp_bounds(2, intersections = c("0.5", "0.5", "x"), m = 2),
+               "intersections\\[3\\]: \"x\" is not", class = "unionbound_data_error")
+})
+
 # The same inputs through the batch program and the Python module, where they are given.
 cases <- list(
   list(n = 3, moments = c("1.5", "0.75"), args = character(0)),
@@ -112,6 +119,28 @@ test_that("the batch program gives the same fractions and doubles", {
       expect_identical(ours[[side]]$fraction, fraction)
       expect_identical(ours[[side]]$value, value)
     }
+  }
+})
+
+test_that("the rows by order are the batch program's", {
+  batch <- Sys.getenv("UNIONBOUND_BATCH")
+  skip_if(batch == "", "UNIONBOUND_BATCH names no batch program")
+  skip_if_not_installed("jsonlite")
+  for (case in cases) {
+    json <- jsonlite::fromJSON(paste(
+      system2(batch, c("--json", "--by-order", "--n", case$n, "--moments",
+                       paste(case$moments, collapse = ","), case$args), stdout = TRUE),
+      collapse = "\n"), simplifyVector = FALSE)
+    args <- list(case$n, moments = case$moments, exact = TRUE)
+    if (length(case$args) > 0) {
+      args[[gsub("-", "_", sub("^--", "", case$args[1]))]] <- as.numeric(case$args[2])
+    }
+    rows <- do.call(bounds_by_order, args)
+    expect_identical(rows$k, vapply(json$by_order, function(row) row$k, integer(1)))
+    expect_identical(rows$lower,
+                     vapply(json$by_order, function(row) row$lower_fraction, character(1)))
+    expect_identical(rows$upper,
+                     vapply(json$by_order, function(row) row$upper_fraction, character(1)))
   }
 })
 

@@ -379,6 +379,15 @@ std::string KeywordOf(Probability::Kind kind) {
   return TakesR(RowOf(kind)) ? Spelled(RowOf(kind).name, '_') : "";
 }
 
+Probability ProbabilityOfKeyword(const std::string& keyword, std::int32_t r) {
+  for (const QuestionKind& row : kQuestionKinds) {
+    if (TakesR(row) && KeywordOf(row.kind) == keyword) {
+      return {row.kind, r};
+    }
+  }
+  return Union();
+}
+
 std::string ProbabilityText(const Probability& probability, std::int32_t n) {
   if (!TakesR(RowOf(probability.kind))) {
     return "P(at least one of the " + std::to_string(n) + " events occurs)";
@@ -429,8 +438,8 @@ Bounds SharpBoundsFromIntersections(std::int32_t n, std::int32_t m,
       const std::optional<Rational> value = ExactDecimalOrFraction(text);
       if (!value) {
         const std::string reason = "\"" + text + "\" is not a decimal number or a fraction";
-        throw Error("probabilities[" + std::to_string(place) + "]: " + reason,
-                    Error::Cause::kInput, place, reason);
+        throw Error("probabilities[" + std::to_string(place) + "]: " + reason, Error::Cause::kInput,
+                    place, reason);
       }
       sum += *value;
       data.values.push_back(*value);

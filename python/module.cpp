@@ -25,11 +25,7 @@ namespace {
 unionbound::Options OptionsOf(const std::string& kind, std::int32_t r, bool by_order,
                               bool classical, bool accept_short, bool individual = false) {
   unionbound::Options options;
-  for (const unionbound::QuestionKind& row : unionbound::kQuestionKinds) {
-    if (unionbound::TakesR(row) && unionbound::KeywordOf(row.kind) == kind) {
-      options.probability = {row.kind, r};
-    }
-  }
+  options.probability = unionbound::ProbabilityOfKeyword(kind, r);
   options.by_order = by_order;
   options.classical = classical;
   options.accept_short = accept_short;

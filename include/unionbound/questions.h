@@ -79,6 +79,10 @@ std::string OptionOf(Probability::Kind kind);
 // The Python keyword that asks for it ("at_least"); "" for the union.
 std::string KeywordOf(Probability::Kind kind);
 
+// The question a binding's keyword asks, with its R ("at_least", 3); the union for "union" or a
+// word that names no question (the bindings check the words before).
+Probability ProbabilityOfKeyword(const std::string& keyword, std::int32_t r);
+
 // The probability in words, for headers and titles: "P(at least one of the 10 events occurs)",
 // "P(at least 3 of the 10 events occur)", "P(exactly 1 of the 10 events occurs)".
 std::string ProbabilityText(const Probability& probability, std::int32_t n);

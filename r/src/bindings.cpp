@@ -89,12 +89,12 @@ Rcpp::List Guarded(const Step& step) {
   try {
     return Rcpp::List::create(Rcpp::Named("value") = step());
   } catch (const unionbound::Error& error) {
-    return Rcpp::List::create(
-        Rcpp::Named("error") = Rcpp::List::create(
-            Rcpp::Named("cause") = CauseName(error.cause()),
-            Rcpp::Named("message") = std::string(error.what()),
-            Rcpp::Named("item") = static_cast<double>(error.item()),
-            Rcpp::Named("reason") = error.reason(), Rcpp::Named("notes") = error.notes()));
+    return Rcpp::List::create(Rcpp::Named("error") = Rcpp::List::create(
+                                  Rcpp::Named("cause") = CauseName(error.cause()),
+                                  Rcpp::Named("message") = std::string(error.what()),
+                                  Rcpp::Named("item") = static_cast<double>(error.item()),
+                                  Rcpp::Named("reason") = error.reason(),
+                                  Rcpp::Named("notes") = error.notes()));
   } catch (const std::exception& error) {
     return Rcpp::List::create(Rcpp::Named("error") = Rcpp::List::create(
                                   Rcpp::Named("cause") = "internal",
@@ -107,11 +107,7 @@ Rcpp::List Guarded(const Step& step) {
 unionbound::Options OptionsOf(const std::string& kind, int r, bool by_order, bool classical,
                               bool accept_short, bool individual) {
   unionbound::Options options;
-  for (const unionbound::QuestionKind& row : unionbound::kQuestionKinds) {
-    if (unionbound::TakesR(row) && unionbound::KeywordOf(row.kind) == kind) {
-      options.probability = {row.kind, r};
-    }
-  }
+  options.probability = unionbound::ProbabilityOfKeyword(kind, r);
   options.by_order = by_order;
   options.classical = classical;
   options.accept_short = accept_short;
@@ -161,8 +157,8 @@ Rcpp::DataFrame UbQuestionKinds() {
 Rcpp::List UbSharpBounds(int n, const std::vector<std::string>& moments, const std::string& kind,
                          int r, bool by_order, bool classical) {
   return Guarded([&] {
-    return ToR(unionbound::SharpBounds(n, moments,
-                                       OptionsOf(kind, r, by_order, classical, false, false)));
+    return ToR(
+        unionbound::SharpBounds(n, moments, OptionsOf(kind, r, by_order, classical, false, false)));
   });
 }
 
@@ -187,12 +183,12 @@ Rcpp::List UbBoundsFromIntersections(int n, int m, const std::vector<std::string
 }
 
 // [[Rcpp::export(.ub_bounds_from_sums)]]
-Rcpp::List UbBoundsFromSums(const std::string& json, const std::string& kind, int r,
-                            bool by_order, bool classical) {
+Rcpp::List UbBoundsFromSums(const std::string& json, const std::string& kind, int r, bool by_order,
+                            bool classical) {
   return Guarded([&] {
-    return ToR(unionbound::SharpBoundsFromSums(
-        unionbound::PartialSumsFromJson(json),
-        OptionsOf(kind, r, by_order, classical, false, false)));
+    return ToR(
+        unionbound::SharpBoundsFromSums(unionbound::PartialSumsFromJson(json),
+                                        OptionsOf(kind, r, by_order, classical, false, false)));
   });
 }
 

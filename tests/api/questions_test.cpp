@@ -54,6 +54,9 @@ TEST(QuestionTable, EveryKindIsNamedInEveryFaceAndDocument) {
     const std::string option = "--" + Replaced(row.name, ' ', '-');
     EXPECT_EQ(OptionOf(row.kind), option);
     EXPECT_EQ(KeywordOf(row.kind), Replaced(row.name, ' ', '_'));
+    // The bindings ask by the keyword, and get the row's question back.
+    EXPECT_EQ(ProbabilityOfKeyword(KeywordOf(row.kind), 3).kind, row.kind);
+    EXPECT_EQ(ProbabilityOfKeyword(KeywordOf(row.kind), 3).r, 3);
     EXPECT_NE(help.out.find(option + " R"), std::string::npos);
     // The help's group title says "instead" and R's range once for all the questions.
     const std::string help_text = row.help;

@@ -81,6 +81,12 @@ def test_the_same_fractions_as_the_batch_program(tmp_path):
         assert getattr(from_file.individual, side).fraction == ours.fraction
 
 
+def test_a_value_that_is_no_number_is_named_by_its_key():
+    given = {(1,): 0.5, (2,): 0.5, (1, 2): "half"}
+    with pytest.raises(ValueError, match=r'^intersections\[\(1, 2\)\]: "half" is not a decimal'):
+        unionbound.sharp_bounds(2, intersections=given)
+
+
 def test_a_bound_beyond_zero_one_is_marked_not_informative():
     # Eight independent events of 1/2: Hunter-Worsley's formula gives 4 - 7/4 = 9/4.
     given = {s: Fraction(1, 2 ** len(s)) for k in (1, 2) for s in combinations(range(1, 9), k)}

@@ -21,6 +21,7 @@ accept_short=True.
 import json
 import numbers
 import os
+import re
 import sys
 import warnings
 from dataclasses import dataclass, field
@@ -545,6 +546,22 @@ def _intersection_list(n: int, intersections: Any) -> Tuple[int, List[str]]:
     return order, probabilities
 
 
+def _named_by_events(error: ValueError, n: int) -> ValueError:
+    """The library's refusal of an intersection, which it names by its place in the file's
+    order ("probabilities[3]: ..."), named by the key that gave it ("intersections[(1, 2)]:
+    ...")."""
+    found = re.match(r"probabilities\[(\d+)\]: (.*)", str(error), re.S)
+    if found is None:
+        return error
+    place = int(found.group(1))
+    for k in range(1, n + 1):
+        for subset in combinations(range(1, n + 1), k):
+            if place == 0:
+                return ValueError(f"intersections[{subset}]: {found.group(2)}")
+            place -= 1
+    return error
+
+
 # The questions besides the union, by their keywords (at_least=R, exactly=R, ...), as the
 # library's table of questions names them.
 _QUESTION_KEYWORDS = tuple(keyword for keyword, _, _ in _unionbound.question_kinds())
@@ -741,8 +758,11 @@ def sharp_bounds(
             raise ValueError("intersections go alone: no moments, file, sums, m, accept_short "
                              "or classical beside them")
         order, probabilities = _intersection_list(n, intersections)
-        result = _unionbound.bounds_from_intersections(
-            n, order, probabilities, kind, r, by_order, individual)
+        try:
+            result = _unionbound.bounds_from_intersections(
+                n, order, probabilities, kind, r, by_order, individual)
+        except ValueError as error:
+            raise _named_by_events(error, n) from None
         return _bounds(result, exact, (kind, r))
     if sums is not None:
         if moments is not None or file is not None or m is not None or accept_short:

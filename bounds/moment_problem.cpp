@@ -1,8 +1,39 @@
 #include "bounds/moment_problem.h"
 
+#include "moments/moment_space.h"
+#include "moments/power_moments.h"
 #include "numeric/rounded_decimal.h"
 
+
 namespace unionbound {
+
+namespace {
+
+// The reason the moments' Hankel forms give, where no plainer one is seen.
+std::string HiddenMomentProblem(std::int32_t n, const SequenceOf<Rational>& S) {
+  const auto order = static_cast<std::int64_t>(S.size()) - 1;
+  if (order < 1 || order > n) {
+    return "";
+  }
+  const SequenceOf<Rational> mu =
+      MatrixTimesVector<Rational>(BinomialToPowerMatrix<Rational>(static_cast<std::int32_t>(order)), S);
+  const MomentPosition position = PlaceOfMoments(n, mu);
+  if (position.place != MomentPlace::kOutside) {
+    return "";
+  }
+  const std::string moments = "S_1 .. S_" + std::to_string(order);
+  const std::string count =
+      "the number of occurring events on 0 .. " + std::to_string(n);
+  if (position.not_semidefinite) {
+    return "no distribution of " + count + " has the binomial moments " + moments +
+           " (a Hankel matrix of their power moments is not positive semidefinite)";
+  }
+  return "the binomial moments " + moments + " fix the distribution of " + count +
+         ", and it would have a point between " + std::to_string(position.between) + " and " +
+         std::to_string(position.between + 1) + ", which no count of events is";
+}
+
+}  // namespace
 
 std::string EvidentMomentProblem(std::int32_t n, const SequenceOf<Rational>& S) {
   for (std::size_t i = 0; i < S.size(); ++i) {
@@ -30,7 +61,7 @@ std::string EvidentMomentProblem(std::int32_t n, const SequenceOf<Rational>& S) 
              RoundedDecimal(variance, 17);
     }
   }
-  return "";
+  return HiddenMomentProblem(n, S);
 }
 
 }  // namespace unionbound

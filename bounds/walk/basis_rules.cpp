@@ -26,6 +26,14 @@ Variant VariantFor(Goal goal, std::int32_t n, std::int32_t m) {
   return {start, 0, kDownFallback, kUpFallback};
 }
 
+ShapeEnds EndsOfShape(Goal goal, std::int32_t size) {
+  const bool size_even = size % 2 == 0;
+  if (goal == Goal::kMinimum) {
+    return {!size_even, false};
+  }
+  return {size_even, true};
+}
+
 bool HasWalkShape(Goal goal, const IndexVector& basis, std::int32_t n) {
   const bool above_odd = goal == Goal::kMaximum;
   const std::size_t size = basis.size();

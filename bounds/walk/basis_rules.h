@@ -33,6 +33,15 @@ inline constexpr std::int32_t kNone = -1;
 // columns and m + 1 moments.
 Variant VariantFor(Goal goal, std::int32_t n, std::int32_t m);
 
+// The ends a basis of the walk's shape for `goal` with `size` subscripts holds besides its pairs
+// k, k + 1: 0 for the minimum with `size` odd, n for the maximum with `size` odd, both for the
+// maximum with `size` even.
+struct ShapeEnds {
+  bool zero = false;
+  bool n = false;
+};
+ShapeEnds EndsOfShape(Goal goal, std::int32_t size);
+
 // Whether a basis (increasing subscripts in 0 .. n) has the shape the walk for `goal` keeps:
 // prod_b (k - b) over the basis is >= 0 at every k in 0 .. n for the minimum, <= 0 for the
 // maximum. These are the bases that are dual feasible, and strictly so off the basis, for the

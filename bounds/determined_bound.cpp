@@ -8,9 +8,40 @@
 namespace unionbound {
 namespace {
 
-// Each point in a pair with its neighbour above (or below, where that is taken or a fixed end),
-// the fixed ends, and the other pairs at the lowest free places: any disjoint pairs beside the
-// ends give the shape, since no subscript off the basis then splits a pair.
+// Pairs k, k + 1 that cover the points from `next` on, each point with its neighbour above or
+// below, beside the subscripts already taken; a search over both ways for each point, which the
+// few points of a determined distribution keep small.
+bool PairUp(const std::vector<std::int32_t>& points, std::size_t next, std::int64_t pairs,
+            std::int32_t n, std::set<std::int64_t>& taken) {
+  while (next < points.size() && taken.count(points[next]) != 0) {
+    ++next;
+  }
+  if (next == points.size()) {
+    return true;
+  }
+  if (pairs == 0) {
+    return false;
+  }
+  const std::int64_t point = points[next];
+  for (const std::int64_t low : {point, point - 1}) {
+    const std::int64_t other = low == point ? point + 1 : point - 1;
+    if (other < 0 || other > n || taken.count(other) != 0) {
+      continue;
+    }
+    taken.insert(point);
+    taken.insert(other);
+    if (PairUp(points, next + 1, pairs - 1, n, taken)) {
+      return true;
+    }
+    taken.erase(point);
+    taken.erase(other);
+  }
+  return false;
+}
+
+// The fixed ends, a pair for each point not among them, and the other pairs at the lowest free
+// places: any disjoint pairs beside the ends give the shape, since no subscript off the basis
+// then splits a pair.
 IndexVector ShapeHolding(Goal goal, const std::vector<std::int32_t>& points, std::int32_t size,
                          std::int32_t n) {
   const basis_rules::ShapeEnds ends = basis_rules::EndsOfShape(goal, size);
@@ -21,35 +52,22 @@ IndexVector ShapeHolding(Goal goal, const std::vector<std::int32_t>& points, std
   if (ends.n) {
     taken.insert(n);
   }
-  std::int64_t pairs = (size - static_cast<std::int64_t>(taken.size())) / 2;
-  const auto free = [&](std::int64_t k) { return k >= 0 && k <= n && taken.count(k) == 0; };
-  const auto place = [&](std::int64_t k) {
-    if (pairs == 0) {
-      return false;
-    }
-    taken.insert(k);
-    taken.insert(k + 1);
-    --pairs;
-    return true;
-  };
-  for (const std::int32_t point : points) {
-    if (taken.count(point) != 0) {
-      continue;
-    }
-    if (!((free(point + 1) && place(point)) || (free(point - 1) && place(point - 1)))) {
-      return {};
-    }
+  const std::int64_t pairs = (size - static_cast<std::int64_t>(taken.size())) / 2;
+  const std::size_t fixed = taken.size();
+  if (!PairUp(points, 0, pairs, n, taken)) {
+    return {};
   }
-  for (std::int64_t k = 0; pairs > 0 && k < n; ++k) {
-    if (free(k) && free(k + 1)) {
-      place(k);
+  for (std::int64_t k = 0; static_cast<std::int32_t>(taken.size()) < size && k < n; ++k) {
+    if (taken.count(k) == 0 && taken.count(k + 1) == 0) {
+      taken.insert(k);
+      taken.insert(k + 1);
     }
   }
   IndexVector basis;
   for (const std::int64_t k : taken) {
     basis.push_back(static_cast<std::int32_t>(k));
   }
-  if (static_cast<std::int32_t>(basis.size()) != size ||
+  if (static_cast<std::int32_t>(basis.size()) != size || fixed > basis.size() ||
       !basis_rules::HasWalkShape(goal, basis, n)) {
     return {};
   }

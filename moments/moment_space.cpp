@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "moments/orthogonal_polynomials.h"
-#include "numeric/lin_solve.h"
 
 namespace unionbound {
 namespace {
@@ -66,7 +65,7 @@ std::vector<Form> FormsFor(std::size_t m) {
 }
 
 // A whole number at which pi_j vanishes near the zero z (found in doubles), tried exactly on the
-// whole numbers either side; or, where pi_j changes sign between them, the proof of a zero that
+// nearest whole number and the next one on z's side; or, where pi_j changes sign between them, the proof of a zero that
 // is not whole.
 struct ZeroNearby {
   enum { kWhole, kNotWhole, kUnknown } kind = kUnknown;
@@ -74,51 +73,70 @@ struct ZeroNearby {
 };
 
 ZeroNearby WholeZeroNear(const Recurrence& recurrence, double z) {
-  ZeroNearby found;
-  mpz_class below(std::floor(z));
-  const Rational at_below = OrthogonalPolynomialAt(recurrence, Rational(below));
-  if (sgn(at_below) == 0) {
-    return {ZeroNearby::kWhole, below};
+  const double nearest = std::round(z);
+  const mpz_class first(nearest);
+  const Rational at_first = OrthogonalPolynomialAt(recurrence, Rational(first));
+  if (sgn(at_first) == 0) {
+    return {ZeroNearby::kWhole, first};
   }
-  const mpz_class above = below + 1;
-  const Rational at_above = OrthogonalPolynomialAt(recurrence, Rational(above));
-  if (sgn(at_above) == 0) {
-    return {ZeroNearby::kWhole, above};
+  const mpz_class second = first + (z < nearest ? -1 : 1);
+  const Rational at_second = OrthogonalPolynomialAt(recurrence, Rational(second));
+  if (sgn(at_second) == 0) {
+    return {ZeroNearby::kWhole, second};
   }
-  if (sgn(at_below) != sgn(at_above)) {
-    return {ZeroNearby::kNotWhole, below};
+  if (sgn(at_first) != sgn(at_second)) {
+    return {ZeroNearby::kNotWhole, std::min(first, second)};
   }
-  return found;
+  return {};
 }
 
-// The weights on the points (about c) that reproduce the central moments 0 .. s - 1, and whether
+// x_p^k for the points about c.
+Rational PowerOf(const mpz_class& x, std::size_t k) {
+  mpz_class power;
+  mpz_pow_ui(power.get_mpz_t(), x.get_mpz_t(), static_cast<unsigned long>(k));
+  return Rational(power);
+}
+
+// The weights on the points (about c) that reproduce the central moments 0 .. s - 1, by
+// elimination on the Vandermonde system (never singular: the points are distinct), and whether
 // they reproduce every moment given.
 bool WeightsOn(const std::vector<mpz_class>& u, const std::vector<Rational>& central,
                SequenceOf<Rational>& weights) {
   const std::size_t s = u.size();
-  MatrixOf<Rational> vandermonde;
-  SequenceOf<Rational> rhs;
+  std::vector<std::vector<Rational>> rows(s, std::vector<Rational>(s + 1));
   for (std::size_t i = 0; i < s; ++i) {
-    SequenceOf<Rational> row;
     for (std::size_t p = 0; p < s; ++p) {
-      mpz_class power;
-      mpz_pow_ui(power.get_mpz_t(), u[p].get_mpz_t(), static_cast<unsigned long>(i));
-      row.push_back(Rational(power));
+      rows[i][p] = PowerOf(u[p], i);
     }
-    vandermonde.push_back(std::move(row));
-    rhs.push_back(central[i]);
+    rows[i][s] = central[i];
   }
-  const auto solved = LinSolve<Rational>(vandermonde, rhs);
-  if (solved.status.singular_steps != 0 || solved.status.size_problem) {
-    return false;
+  for (std::size_t col = 0; col < s; ++col) {
+    std::size_t pivot = col;
+    while (pivot < s && sgn(rows[pivot][col]) == 0) {
+      ++pivot;
+    }
+    if (pivot == s) {
+      return false;
+    }
+    std::swap(rows[pivot], rows[col]);
+    for (std::size_t i = 0; i < s; ++i) {
+      if (i == col || sgn(rows[i][col]) == 0) {
+        continue;
+      }
+      const Rational factor = rows[i][col] / rows[col][col];
+      for (std::size_t j = col; j <= s; ++j) {
+        rows[i][j] -= factor * rows[col][j];
+      }
+    }
   }
-  weights = solved.value;
+  weights.clear();
+  for (std::size_t p = 0; p < s; ++p) {
+    weights.push_back(rows[p][s] / rows[p][p]);
+  }
   for (std::size_t k = s; k < central.size(); ++k) {
     Rational sum = 0;
     for (std::size_t p = 0; p < s; ++p) {
-      mpz_class power;
-      mpz_pow_ui(power.get_mpz_t(), u[p].get_mpz_t(), static_cast<unsigned long>(k));
-      sum += weights[p] * Rational(power);
+      sum += weights[p] * PowerOf(u[p], k);
     }
     if (sum != central[k]) {
       return false;

@@ -351,6 +351,11 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
       throw Error("the bounds from every intersection: " + found.gave_up, Error::Cause::kInput);
     }
     bounds.individual = IndividualOf(found);
+    if (found.decided_by_sums) {
+      bounds.notes.push_back(
+          "note: the sums S_1 .. S_m fix the probability, so the bounds from every intersection "
+          "are that value; no program over the atoms was solved");
+    }
   }
   return bounds;
 }

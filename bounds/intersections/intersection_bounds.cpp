@@ -185,6 +185,17 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
     bounds.no_distribution_reason = std::move(reason);
     return bounds;
   }
+  if (sums.found && sums.lower == sums.upper) {
+    // Every distribution of the atoms is one of the count with these sums, so the sums' single
+    // value is the interval, without a program over the atoms (2^n columns, and for m = n as
+    // many rows).
+    Add(bounds, "sharp from the sums", Side::kLower, sums.lower);
+    Add(bounds, "sharp from the sums", Side::kUpper, sums.upper);
+    ChooseBest(bounds);
+    bounds.feasible = true;
+    bounds.decided_by_sums = true;
+    return bounds;
+  }
   if (AtomProgramLimit(n, m).empty()) {
     bounds.atoms = SolveAtomInterval(question, n, m, values);
     bounds.atoms_solved = true;

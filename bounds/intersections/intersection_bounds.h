@@ -50,6 +50,8 @@ struct IntersectionBounds {
   bool atoms_solved = false;
   AtomInterval atoms;
   double seconds = 0.0;  // of everything but the atom program
+  // The sums' sharp bounds were one value, which is then the interval: no other method ran.
+  bool decided_by_sums = false;
 };
 
 // The sharp bounds from the sums alone, as solved before: each found or not, with its value.
@@ -60,7 +62,9 @@ struct SumsInterval : Interval<Rational> {
 
 // Every bound on `question` from the values (one per intersection of up to m of n events, in the
 // file's order). The atom program runs where AtomProgramLimit allows it; where it proves no
-// optimum, `gave_up` says so and no bound is given.
+// optimum, `gave_up` says so and no bound is given. Where the sums' bounds are one value, that
+// value is the interval at once (`decided_by_sums`): the intersections are then checked only as
+// the reading and FirstLocalInconsistency check them.
 IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_t n, std::int32_t m,
                                            const std::vector<Rational>& values,
                                            const SumsInterval& sums);

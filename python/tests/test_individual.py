@@ -50,7 +50,11 @@ def test_inside_the_sharp_bounds_around_the_truth(n, m, atoms, seed):
     assert interval.lower.status == interval.upper.status == "optimal"
     assert result.lower.value <= interval.lower.value <= truth <= interval.upper.value
     assert interval.upper.value <= result.upper.value
-    assert interval.lower.atoms > 0
+    # Where the sums fix the probability (every order given, or a union sure to occur), their
+    # value is the interval and the atoms are not solved.
+    decided = result.lower.value == result.upper.value
+    assert (interval.lower.method == "sharp from the sums") == decided
+    assert (interval.lower.atoms > 0) == (not decided)
     if m >= n:
         assert interval.lower.value == interval.upper.value == truth
 

@@ -97,8 +97,9 @@ TEST(BatchIndividual, ABoundBeyondZeroOneIsMarkedNotInformative) {
   }
 }
 
-// Above 20 events the atoms are too many; the methods of polynomial time give the interval, and
-// each side names its method. Thirty disjoint events of 1/40: each event's sums give the union.
+// Above 20 events the atoms are too many, and each side names the method that gave it. Thirty
+// disjoint events of 1/40: the count is 0 or 1, so the sums fix the union, 3/4, and no other
+// method runs.
 TEST(BatchIndividual, AboveTheAtomsEachSideNamesItsMethod) {
   ScratchDirectory dir;
   std::string file;
@@ -113,18 +114,15 @@ TEST(BatchIndividual, AboveTheAtomsEachSideNamesItsMethod) {
   const Json& individual = report["individual"];
   for (const char* side : {"lower", "upper"}) {
     EXPECT_EQ(individual[side]["fraction"], "3/4") << side;
-    EXPECT_EQ(individual[side]["method"], "each event's sums") << side;
+    EXPECT_EQ(individual[side]["method"], "sharp from the sums") << side;
     EXPECT_EQ(individual[side]["atoms"], 0) << side;
   }
   std::vector<std::string> names;
   for (const Json& method : individual["methods"]) {
     names.push_back(method["side"].get<std::string>() + " " + method["name"].get<std::string>());
   }
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"lower each event's sums", "upper each event's sums",
-                                      "lower sharp from the sums", "upper sharp from the sums",
-                                      "lower largest event", "lower de Caen",
-                                      "lower Kuai-Alajaji-Takahara", "upper Hunter-Worsley"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"lower sharp from the sums",
+                                             "upper sharp from the sums"}));
 }
 
 // More numbers than half this machine's memory keeps are refused before the file is read, with
@@ -214,7 +212,8 @@ TEST_P(BatchIndividualSystem, InsideTheSharpBoundsAroundTheTruth) {
   EXPECT_GE(lower, mpq_class(report["lower"]["fraction"].get<std::string>()));
   EXPECT_LE(upper, mpq_class(report["upper"]["fraction"].get<std::string>()));
   EXPECT_EQ(individual["lower"]["value"].get<double>(), NearestDouble(lower));
-  EXPECT_GT(individual["lower"]["atoms"].get<int>(), 0);
+  // Every order given fixes the count's distribution, and the sums then answer alone.
+  EXPECT_EQ(individual["lower"]["atoms"].get<int>() > 0, c.m < c.n);
   EXPECT_EQ(individual["lower"]["status"], "optimal");
 }
 

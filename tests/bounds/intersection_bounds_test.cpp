@@ -174,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Systems, RandomSystems,
                                            RandomCase{25, 1, 30, 4, 11},
                                            RandomCase{26, 4, 30, 6, 12}));
 
-// Known systems, where some method is exact: disjoint events (each event's sums and de Caen),
-// nested events (the largest event and Hunter-Worsley), every order given (the atoms).
+// Known systems, where some method is exact: nested events (the largest event and
+// Hunter-Worsley); disjoint events and every order given, where the sums fix the count.
 struct KnownCase {
   const char* name;
   std::int32_t n;
@@ -227,22 +227,25 @@ std::vector<Outcome> Nested(std::int32_t n) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, KnownSystems,
     ::testing::Values(
-        KnownCase{"DisjointSmall", 5, 2, Disjoint(5), "every atom", "every atom"},
-        KnownCase{"DisjointLarge", 30, 2, Disjoint(30), "each event's sums", "each event's sums"},
+        // The count of disjoint events is 0 or 1, and every order given fixes its distribution:
+        // the sums' single value is the interval, without the other methods.
+        KnownCase{"DisjointSmall", 5, 2, Disjoint(5), "sharp from the sums", "sharp from the sums"},
+        KnownCase{"DisjointLarge", 30, 2, Disjoint(30), "sharp from the sums",
+                  "sharp from the sums"},
         KnownCase{"NestedLarge", 25, 2, Nested(25), "largest event", "Hunter-Worsley"},
         KnownCase{"NestedTriplesLarge", 25, 3, Nested(25), "largest event", "Hunter-Worsley"},
         KnownCase{"EveryOrder",
                   4,
                   4,
                   {{0, 1}, {0b0011, 2}, {0b1100, 1}, {0b0110, 3}},
-                  "every atom",
-                  "every atom"},
+                  "sharp from the sums",
+                  "sharp from the sums"},
         KnownCase{"Independent",
                   3,
                   3,
                   {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}},
-                  "every atom",
-                  "every atom"}),
+                  "sharp from the sums",
+                  "sharp from the sums"}),
     [](const ::testing::TestParamInfo<KnownCase>& info) { return info.param.name; });
 
 TEST(IntersectionBounds, OtherQuestionsTakeTheAtomsAndTheSumsOnly) {

@@ -183,6 +183,7 @@ Bound BoundOf(const ExactBound& exact) {
   bound.solution_fractions = Fractions(exact.solution);
   bound.status = exact.found ? Status::kOptimal : Status::kInfeasible;
   bound.basis_changes = exact.basis_changes;
+  bound.degenerate = exact.degenerate;
   bound.seconds = exact.seconds;
   return bound;
 }

@@ -35,6 +35,7 @@ Json BoundJson(const Bound& bound) {
   json["solution_fractions"] = Json(bound.solution_fractions);
   json["status"] = to_string(bound.status);
   json["basis_changes"] = bound.basis_changes;
+  json["degenerate"] = bound.degenerate;
   json["seconds"] = bound.seconds;
   return json;
 }

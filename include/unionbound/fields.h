@@ -34,6 +34,7 @@ struct FieldList<Bound> {
     visit("solution_fractions", &Bound::solution_fractions, Faces::kEvery);
     visit("status", &Bound::status, Faces::kEvery);
     visit("basis_changes", &Bound::basis_changes, Faces::kEvery);
+    visit("degenerate", &Bound::degenerate, Faces::kEvery);
     visit("seconds", &Bound::seconds, Faces::kEvery);
     visit("routine_messages", &Bound::routine_messages, Faces::kCppOnly);
     visit("end_message", &Bound::end_message, Faces::kCppOnly);

@@ -86,6 +86,11 @@ struct Bound {
   Status status = Status::kInfeasible;
   // The walk's steps; a jump across a run of equal basis changes counts each change in it.
   std::int64_t basis_changes = 0;
+  // The extreme distribution is 0 on some count of its basis, so other bases may be optimal
+  // too: the value is the same from each, and another way of solving (the interactive program's
+  // walk, or an earlier version) may show another of them. Moments that fix the distribution
+  // (fewer points than they could describe) always give one. Method::kExact only.
+  bool degenerate = false;
   double seconds = 0.0;  // to the microsecond
 
   // With Method::kFaithfulDouble, where `value`, `basis` and `solution` are what the walk (or

@@ -45,6 +45,7 @@ def as_batch_json(bound):
         "solution_fractions": bound.solution_fractions,
         "status": bound.status,
         "basis_changes": bound.basis_changes,
+        "degenerate": bound.degenerate,
     }
 
 

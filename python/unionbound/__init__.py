@@ -82,6 +82,10 @@ class Bound(Generic[_V]):
         "optimal", or "infeasible" when the data fit no distribution.
     basis_changes : int
         How many steps the walk took.
+    degenerate : bool
+        The extreme distribution is 0 somewhere on its basis, so other bases may be optimal
+        too (the value is the same from each); always so where the moments fix the
+        distribution.
     seconds : float
         How long finding this bound took.
     """
@@ -94,6 +98,7 @@ class Bound(Generic[_V]):
     solution_fractions: List[str] = field(repr=False)
     status: str
     basis_changes: int = field(repr=False)
+    degenerate: bool = field(repr=False)
     seconds: float = field(repr=False)
 
 
@@ -399,6 +404,7 @@ def _bound(bound: Any, exact: bool) -> Bound[Any]:
         solution_fractions=list(bound.solution_fractions),
         status=bound.status,
         basis_changes=bound.basis_changes,
+        degenerate=bound.degenerate,
         seconds=bound.seconds,
     )
 

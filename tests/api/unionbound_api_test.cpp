@@ -69,7 +69,8 @@ Json AsJson(const Bound& bound) {
           {"solution", solution},
           {"solution_fractions", bound.solution_fractions},
           {"status", to_string(bound.status)},
-          {"basis_changes", bound.basis_changes}};
+          {"basis_changes", bound.basis_changes},
+          {"degenerate", bound.degenerate}};
 }
 
 Json WithoutTime(Json bound) {

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "bounds/walk/near_optimum.h"
 #include "kernels/run_polynomial.h"
+#include "moments/power_moments.h"
 
 // Both phases rest on one fact: the columns are a_j = (C(j, 0), ..., C(j, m)), so a basis of
 // nodes b_0 < ... < b_m writes every column through the Lagrange polynomials of its nodes,
@@ -528,17 +530,38 @@ void CheckArguments(const Question& objective, std::int32_t n, const SequenceOf<
   }
 }
 
+// Phase 1's start: its dual feasible bases are those with l(j) >= 0, the shape of the union's
+// walk for the minimum, and its cost C(j, m + 1) has the optimum of j^(m + 1) (the terms of lower
+// degree are fixed by the moments), so the walk's basis near that optimum, from the quadrature
+// of the moments, is near phase 1's end wherever the mass lies; a run near the mean where that
+// basis is not formed.
+Nodes Phase1Start(std::int32_t n, std::int32_t m, const SequenceOf<Rational>& S,
+                  const ScaledMoments& scaled, FirstPhaseStart start) {
+  if (start == FirstPhaseStart::kNearMean) {
+    return FeasibilityStart(n, m, scaled);
+  }
+  const SequenceOf<Rational> orders(S.begin(), S.begin() + m + 1);
+  const SequenceOf<Rational> mu =
+      MatrixTimesVector<Rational>(BinomialToPowerMatrix<Rational>(m), orders);
+  const IndexVector near = NearOptimalBasis(Goal::kMinimum, n, mu);
+  if (near.empty()) {
+    return FeasibilityStart(n, m, scaled);
+  }
+  return Nodes(near.begin(), near.end());
+}
+
 // Phase 1: a basis whose basic values are all >= 0, or none when the moments fit no
 // distribution.
-std::optional<Basis> FeasibleBasis(std::int32_t n, std::int32_t m, const ScaledMoments& S,
+std::optional<Basis> FeasibleBasis(std::int32_t n, std::int32_t m, const SequenceOf<Rational>& S,
+                                   const ScaledMoments& scaled, FirstPhaseStart start,
                                    std::int64_t& pivots) {
-  Basis basis = BasisOf(FeasibilityStart(n, m, S), S);
+  Basis basis = BasisOf(Phase1Start(n, m, S, scaled, start), scaled);
   for (std::size_t r = MostNegative(basis.values); r != kNone; r = MostNegative(basis.values)) {
     const std::int32_t entering = DualEntering(basis.nodes, r, n);
     if (entering < 0) {
       return std::nullopt;
     }
-    basis = BasisOf(Replace(basis, r, entering), S);
+    basis = BasisOf(Replace(basis, r, entering), scaled);
     ++pivots;
   }
   return basis;
@@ -567,13 +590,14 @@ MomentProgramResult SolveMomentProgram(Goal goal, const Question& objective, std
 }
 
 MomentProgramResult SolveMomentProgram(Goal goal, const Question& objective, std::int32_t n,
-                                       const SequenceOf<Rational>& S, Pricing pricing) {
+                                       const SequenceOf<Rational>& S, Pricing pricing,
+                                       FirstPhaseStart start) {
   CheckArguments(objective, n, S);
   const std::size_t orders = std::min(S.size(), static_cast<std::size_t>(n) + 1);
   const ScaledMoments scaled = Scale(S, orders);
   MomentProgramResult result;
   std::optional<Basis> feasible =
-      FeasibleBasis(n, static_cast<std::int32_t>(orders) - 1, scaled, result.pivots);
+      FeasibleBasis(n, static_cast<std::int32_t>(orders) - 1, S, scaled, start, result.pivots);
   if (!feasible) {
     return result;
   }

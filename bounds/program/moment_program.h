@@ -43,7 +43,15 @@ MomentProgramResult SolveMomentProgram(Goal goal, const Question& question, std:
 // benchmarks compare with.
 enum class Pricing { kRoots, kScan };
 
+// Where the first phase starts. kNearOptimum, the default, takes the union walk's basis near the
+// optimum of the first phase's cost (bounds/walk/near_optimum.h), so that data whose mass lies
+// far from the mean take a few pivots; kNearMean, a run of nodes about the mean, moves one node
+// one place a pivot from there (of the order of n pivots for such data) and is kept as the
+// reference that tests and benchmarks compare with. Both end on the same optimum.
+enum class FirstPhaseStart { kNearOptimum, kNearMean };
+
 MomentProgramResult SolveMomentProgram(Goal goal, const Question& question, std::int32_t n,
-                                       const SequenceOf<Rational>& S, Pricing pricing);
+                                       const SequenceOf<Rational>& S, Pricing pricing,
+                                       FirstPhaseStart start = FirstPhaseStart::kNearOptimum);
 
 }  // namespace unionbound

@@ -476,6 +476,60 @@ INSTANTIATE_TEST_SUITE_P(Events, PricingsAgree,
                          ::testing::Values(10, 31, 100, 1000, 10000, 100000));
 
 // ---------------------------------------------------------------------------------------------
+// The two starts of the first phase on lopsided distributions, most of the mass near 0 and n and
+// far from the mean, where the run about the mean moves one node one place a pivot: the same
+// status and value, and the same basis where the optimal distribution is positive at every node.
+
+Distribution LopsidedDistribution(std::mt19937_64& rng, int n) {
+  std::uniform_int_distribution<std::int64_t> weight(1, 1000);
+  Distribution x;
+  x.weights.assign(static_cast<std::size_t>(n) + 1, 0);
+  const auto points = 2 + static_cast<int>(rng() % 10);
+  for (int p = 0; p < points; ++p) {
+    const auto near = static_cast<std::size_t>(rng() % 8);
+    const std::size_t at = p % 3 == 0   ? near
+                           : p % 3 == 1 ? static_cast<std::size_t>(n) - near
+                                        : rng() % x.weights.size();
+    x.weights[std::min(at, static_cast<std::size_t>(n))] = weight(rng);
+  }
+  return x;
+}
+
+class FirstPhaseStartsAgree : public ::testing::TestWithParam<int> {};
+
+TEST_P(FirstPhaseStartsAgree, OnLopsidedDistributions) {
+  const int n = GetParam();
+  std::mt19937_64 rng(4100 + static_cast<std::uint64_t>(n));
+  for (int round = 0; round < 6; ++round) {
+    const Distribution x = LopsidedDistribution(rng, n);
+    const int m = 1 + static_cast<int>(rng() % static_cast<std::uint64_t>(std::min(n, 8)));
+    const SequenceOf<Rational> S = MomentsOf(x, m);
+    const QuestionKind kind = kQuestions[rng() % 2];
+    const std::int32_t r = 1 + static_cast<std::int32_t>(rng() % static_cast<std::uint64_t>(n));
+    const Question objective = testing::AskedQuestion(kind, r);
+    for (const Goal goal : kGoals) {
+      const std::string where = "round " + std::to_string(round) + ", m=" + std::to_string(m) +
+                                ", " + Describe(goal, objective);
+      const MomentProgramResult mean =
+          SolveMomentProgram(goal, objective, n, S, Pricing::kRoots, FirstPhaseStart::kNearMean);
+      const MomentProgramResult near = SolveMomentProgram(goal, objective, n, S, Pricing::kRoots,
+                                                          FirstPhaseStart::kNearOptimum);
+      ASSERT_EQ(near.status, mean.status) << where;
+      EXPECT_EQ(near.value, mean.value) << where;
+      ExpectAttains(near, n, S, objective, where);
+      const bool positive = std::all_of(near.distribution.begin(), near.distribution.end(),
+                                        [](const Rational& v) { return sgn(v) > 0; });
+      if (positive) {
+        EXPECT_EQ(near.basis, mean.basis) << where;
+      }
+      EXPECT_LE(near.pivots, mean.pivots + 4) << where;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, FirstPhaseStartsAgree, ::testing::Values(12, 100, 1000, 4000));
+
+// ---------------------------------------------------------------------------------------------
 // Arguments.
 
 TEST(MomentProgramArguments, OrdersAboveNAreNotRead) {

@@ -4,6 +4,12 @@
 // > 255); the rest, in threes, places a weight (third byte) on a subscript (first two bytes, modulo
 // n + 1). Both goals are solved with both pricings: each must be optimal, the two must agree
 // exactly, and the minimum and maximum must hold the true probability of the distribution.
+//
+// A byte 0 of 250 or more draws instead a distribution on few points at large n: n from the next
+// four bytes (2 .. 2^31 - 1), m (2 .. 20), the question and r (four bytes), then for each point
+// four bytes of place and one of weight, at most m / 2 points (fewer than the moments can tell
+// apart). Such moments fix the distribution: both bounds, by the solver the library takes, must
+// be its probability exactly.
 #include <gmpxx.h>
 
 #include <algorithm>
@@ -12,6 +18,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "bounds/exact_bound.h"
 #include "bounds/program/moment_program.h"
 #include "tests/fuzz/fuzz_bytes.h"
 
@@ -29,11 +36,71 @@ bool Counted(const Question& question, std::int32_t j) {
   return j >= question.first && j <= question.last;
 }
 
+unsigned NextFour(Bytes& bytes) {
+  const unsigned low = bytes.NextTwo();
+  return low | bytes.NextTwo() << 16;
+}
+
+void FewPointsAtLargeN(Bytes& bytes) {
+  const std::int32_t n = 2 + static_cast<std::int32_t>(NextFour(bytes) % 2147483646u);
+  const std::int32_t m = 2 + static_cast<std::int32_t>(bytes.Next() % (std::min(n, 20) - 1));
+  Question question;
+  const unsigned kind = bytes.Next() % 3;
+  const unsigned r_bytes = NextFour(bytes);
+  if (kind != 0) {
+    const std::int32_t r = 1 + static_cast<std::int32_t>(r_bytes % static_cast<unsigned>(n));
+    question = {r, kind == 1 ? unionbound::kToN : r, false};
+  }
+  std::map<std::int32_t, unsigned long> weights;
+  const auto most = static_cast<std::size_t>(m / 2);
+  while (bytes.left() > 0 && weights.size() < most) {
+    const unsigned place = NextFour(bytes);
+    const unsigned weight = 1 + bytes.Next();
+    weights[static_cast<std::int32_t>(place % (static_cast<unsigned>(n) + 1))] += weight;
+  }
+  if (weights.empty()) {
+    weights[n] = 1;
+  }
+  unsigned long total = 0;
+  for (const auto& [j, w] : weights) {
+    total += w;
+  }
+  unionbound::SequenceOf<Rational> S;
+  for (std::int32_t i = 0; i <= m; ++i) {
+    mpz_class sum = 0;
+    for (const auto& [j, w] : weights) {
+      mpz_class binomial;
+      mpz_bin_uiui(binomial.get_mpz_t(), static_cast<unsigned long>(j),
+                   static_cast<unsigned long>(i));
+      sum += binomial * w;
+    }
+    S.emplace_back(sum, total);
+    S.back().canonicalize();
+  }
+  Rational truth = 0;
+  for (const auto& [j, w] : weights) {
+    if (Counted(question, j)) {
+      truth += Rational(w, total);
+    }
+  }
+  truth.canonicalize();
+  for (const unionbound::Side side : {unionbound::Side::kLower, unionbound::Side::kUpper}) {
+    const unionbound::ExactBound bound = unionbound::ExactBoundOf(side, question, n, S);
+    if (!bound.found || bound.value != truth) {
+      std::abort();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Bytes bytes(data, size);
   const unsigned first = bytes.Next();
+  if (first >= 250) {
+    FewPointsAtLargeN(bytes);
+    return 0;
+  }
   std::int32_t n = 1 + static_cast<std::int32_t>(first % 60);
   if (first >= 240) {
     n = 61 + static_cast<std::int32_t>(bytes.NextTwo() % 2000);

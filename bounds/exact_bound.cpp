@@ -43,7 +43,8 @@ ExactBound SolvedBound(Side side, const Question& question, std::int32_t n,
     bound.basis_changes = result.pivots;
     return bound;
   }
-  const BoundWalkOf<Rational> walk = ExactSharpBound(side, program, nullptr, stride);
+  const BoundWalkOf<Rational> walk = ExactSharpBound(
+      side, program, nullptr, stride, kMovesBeforeNearStart, NearStartEnd::kAnyOptimalBasis);
   bound.found = walk.end == SolveEnd::kOptimal;
   if (bound.found) {
     bound.value = walk.result.value;

@@ -56,9 +56,12 @@ bool AllPositive(const SequenceOf<Rational>& values) {
 // basis of the shape with positive values is that objective's unique optimum, and no other basis
 // of the shape has non-negative values. The walk from the start, which ends on such a basis when
 // it ends optimal, can end nowhere else; and where it would claim no bound, the general simplex,
-// which takes over then, finds the same optimum. Otherwise the walk from the start goes on.
+// which takes over then, finds the same optimum. Otherwise the walk from the start goes on,
+// unless any optimal basis will do (NearStartEnd::kAnyOptimalBasis): a basis of the shape with
+// values >= 0 is optimal, and the value of every optimal basis is the same.
 BoundWalkOf<Rational> WalkFromStart(Side side, const UnionProgramOf<Rational>& program,
-                                    WalkStride stride, std::int64_t moves_before_near_start) {
+                                    WalkStride stride, std::int64_t moves_before_near_start,
+                                    NearStartEnd near_end) {
   if (stride == WalkStride::kJumps && moves_before_near_start >= 0) {
     BoundWalkOf<Rational> walk =
         WalkToSharpBound<Rational>(side, program, nullptr, stride, moves_before_near_start);
@@ -68,8 +71,13 @@ BoundWalkOf<Rational> WalkFromStart(Side side, const UnionProgramOf<Rational>& p
     const auto order = static_cast<std::int32_t>(program.mu.size()) - 1;
     const IndexVector near = NearOptimalBasis(SharpBoundGoal(side, order), program.n, program.mu);
     if (!near.empty()) {
-      BoundWalkOf<Rational> from_near = WalkToSharpBound<Rational>(side, program, &near, stride);
-      if (from_near.end == SolveEnd::kOptimal && AllPositive(from_near.result.solution)) {
+      BoundWalkOf<Rational> from_near =
+          FeasibleOrNone(WalkToSharpBound<Rational>(side, program, &near, stride));
+      const bool stands = near_end == NearStartEnd::kAnyOptimalBasis
+                              ? from_near.end == SolveEnd::kOptimal
+                              : from_near.end == SolveEnd::kOptimal &&
+                                    AllPositive(from_near.result.solution);
+      if (stands) {
         from_near.started_near_optimum = true;
         return from_near;
       }
@@ -82,7 +90,8 @@ BoundWalkOf<Rational> WalkFromStart(Side side, const UnionProgramOf<Rational>& p
 
 BoundWalkOf<Rational> ExactSharpBound(Side side, const UnionProgramOf<Rational>& program,
                                       const IndexVector* start, WalkStride stride,
-                                      std::int64_t moves_before_near_start) {
+                                      std::int64_t moves_before_near_start,
+                                      NearStartEnd near_end) {
   if (start != nullptr && !start->empty()) {
     BoundWalkOf<Rational> walk =
         FeasibleOrNone(WalkToSharpBound<Rational>(side, program, start, stride));
@@ -90,7 +99,8 @@ BoundWalkOf<Rational> ExactSharpBound(Side side, const UnionProgramOf<Rational>&
       return walk;
     }
   }
-  BoundWalkOf<Rational> walk = WalkFromStart(side, program, stride, moves_before_near_start);
+  BoundWalkOf<Rational> walk =
+      WalkFromStart(side, program, stride, moves_before_near_start, near_end);
   if (walk.end == SolveEnd::kOptimal) {
     return walk;
   }

@@ -19,11 +19,18 @@ namespace unionbound {
 // (never, when negative) gives way to one from a basis computed near the optimum, which ends on
 // the same basis with the same value wherever it is taken; `basis_changes` then counts that
 // walk's changes.
+//
+// The walk from near the optimum stands where it ends on a basis whose values are all positive
+// (kSameBasis), or, with kAnyOptimalBasis, on any basis with values >= 0: an optimal basis all
+// the same, with the same value, though where the optimum is degenerate perhaps not the one the
+// walk from the start would reach. The batch program and the library take any.
+enum class NearStartEnd { kSameBasis, kAnyOptimalBasis };
 inline constexpr std::int64_t kMovesBeforeNearStart = 64;
 BoundWalkOf<Rational> ExactSharpBound(Side side, const UnionProgramOf<Rational>& program,
                                       const IndexVector* start = nullptr,
                                       WalkStride stride = WalkStride::kJumps,
-                                      std::int64_t moves_before_near_start = kMovesBeforeNearStart);
+                                      std::int64_t moves_before_near_start = kMovesBeforeNearStart,
+                                      NearStartEnd near_end = NearStartEnd::kSameBasis);
 
 // How a double walk's bound stood up to the exact optimum.
 enum class BoundCheck {

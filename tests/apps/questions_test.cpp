@@ -270,11 +270,11 @@ TEST(Questions, TextReportNamesTheProbabilityBounded) {
             "bounds on P(at least 2 of the 3 events occur)\n"
             "binomial moments S_0 .. S_2: 1, 3/2 = 1.5, 9/10 = 0.9\n"
             "lower bound: 3/10 = 0.3\n"
-            "  status optimal, 2 basis changes, <time> s\n"
+            "  status optimal, 1 basis changes, <time> s\n"
             "  basis {0,1,3,}\n"
             "  solution 1/10 = 0.1, 3/5 = 0.6, 3/10 = 0.3\n"
             "upper bound: 7/10 = 0.7\n"
-            "  status optimal, 1 basis changes, <time> s\n"
+            "  status optimal, 0 basis changes, <time> s\n"
             "  basis {0,2,3,}\n"
             "  solution 3/10 = 0.3, 3/5 = 0.6, 1/10 = 0.1\n");
 }

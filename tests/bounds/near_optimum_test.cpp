@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bounds/exact_check.h"
+#include "bounds/walk/basis_rules.h"
 #include "bounds/walk/sharp_bounds.h"
 #include "numeric/exact_number.h"
 
@@ -139,6 +140,31 @@ TEST_P(NearStartAtHighOrders, EndsWhereTheSingleStepsEnd) {
     EXPECT_EQ(near.result.value, steps.result.value) << where;
     EXPECT_EQ(near.result.basis, steps.result.basis) << where;
     EXPECT_EQ(near.result.solution, steps.result.solution) << where;
+  }
+}
+
+// Where any optimal basis will do (the batch program's and the library's walks), the walk from
+// near the optimum keeps its end even where some of its values are 0: the same value as the single
+// steps', on a basis of the shape whose values are all >= 0.
+TEST_P(NearStartAtHighOrders, AnyOptimalBasisHasTheSameValue) {
+  const OrdersCase& in = GetParam();
+  const UnionProgramOf<Rational> program = UnionProgram<Rational>(in.n, in.S);
+  const auto order = static_cast<std::int32_t>(in.S.size()) - 1;
+  for (const Side side : {Side::kLower, Side::kUpper}) {
+    const std::string where = side == Side::kLower ? "lower" : "upper";
+    const BoundWalkOf<Rational> steps =
+        ExactSharpBound(side, program, nullptr, WalkStride::kOneStep);
+    const BoundWalkOf<Rational> any = ExactSharpBound(side, program, nullptr, WalkStride::kJumps,
+                                                      0, NearStartEnd::kAnyOptimalBasis);
+    ASSERT_EQ(any.end, steps.end) << where;
+    EXPECT_EQ(any.result.value, steps.result.value) << where;
+    if (any.started_near_optimum) {
+      EXPECT_TRUE(basis_rules::HasWalkShape(SharpBoundGoal(side, order), any.result.basis, in.n))
+          << where;
+    }
+    for (const Rational& x : any.result.solution) {
+      EXPECT_GE(sgn(x), 0) << where;
+    }
   }
 }
 

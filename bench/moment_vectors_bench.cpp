@@ -5,10 +5,12 @@
 // run. The rows: distributions on a few points (the moments on the boundary, which fix the
 // distribution), the same moments moved off by 10^-12 or 1% (no distribution), and interior data
 // with the mass far from the mean for the general simplex. The walked rows run only up to
-// UNIONBOUND_BENCH_WALKED_N (default 10^6): beyond, one bound took from seconds to minutes.
+// UNIONBOUND_BENCH_WALKED_N (default 10^6), to 10^5 for the general simplex at m = 12 and to 10^4
+// for moments moved off: beyond, one bound took from seconds to minutes.
 // UNIONBOUND_BENCH_SMALL=1 divides n by 1000.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -145,13 +147,19 @@ void Walked(benchmark::State& state, const Shape& shape, std::int32_t n) {
 
 void RegisterAll() {
   for (const Shape& shape : Shapes()) {
-    for (const std::int64_t size : {std::int64_t{100'000}, std::int64_t{1'000'000},
-                                    std::int64_t{10'000'000}, kLargest}) {
+    // Moments moved off any distribution kept the walks from their ends for 100 s at n = 10^5,
+    // and the general simplex took 226 s on ten points with m = 12 at n = 10^6.
+    const std::int64_t walked_up_to = shape.moved_order != 0 ? 10'000
+                                      : shape.m >= 12 && !shape.question.the_union
+                                          ? std::min<std::int64_t>(100'000, WalkedUpTo())
+                                          : WalkedUpTo();
+    for (const std::int64_t size : {std::int64_t{10'000}, std::int64_t{100'000},
+                                    std::int64_t{1'000'000}, std::int64_t{10'000'000}, kLargest}) {
       const std::int32_t n = Events(size);
       const std::string name = std::string(shape.name) + "/n=" + std::to_string(n);
       benchmark::RegisterBenchmark(("placed/" + name).c_str(), Placed, shape, n)
           ->Unit(benchmark::kMillisecond);
-      if (size <= WalkedUpTo()) {
+      if (size <= walked_up_to) {
         benchmark::RegisterBenchmark(("walked/" + name).c_str(), Walked, shape, n)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);

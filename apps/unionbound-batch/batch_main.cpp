@@ -21,7 +21,9 @@
 
 #include "apps/common/exit_status.h"
 #include "apps/common/output_failure.h"
+#include "apps/common/interrupt.h"
 #include "apps/common/progress_line.h"
+#include "apps/common/solving_notice.h"
 #include "apps/common/whole_file.h"
 #include "apps/unionbound-batch/help_text.h"
 #include "apps/unionbound-batch/report.h"
@@ -303,10 +305,13 @@ Bounds Compute(const Arguments& options, const Probability& probability) {
   asked.classical = options.classical;
   asked.individual = options.individual;
   asked.accept_short = options.accept_short;
+  // After a second of work without a read's progress line, a line says that solving goes on.
+  SolvingNotice notice(kProgram, std::cerr, StandardErrorIsTerminal());
   try {
     if (!options.moments.empty()) {
       try {
         Bounds bounds = SharpBounds(options.n, SplitList(options.moments), asked);
+        notice.Finish();
         PrintNotes(bounds.notes);
         return bounds;
       } catch (const Error& error) {
@@ -325,16 +330,22 @@ Bounds Compute(const Arguments& options, const Probability& probability) {
                        (options.m ? ", m=" + std::to_string(*options.m) : "")};
       }
       Bounds bounds = SharpBoundsFromSums(sums, asked);
+      notice.Finish();
       PrintNotes(bounds.notes);
       return bounds;
     }
     ProgressLine progress = StandardErrorProgress(kProgram, options.prob);
-    asked.progress = [&progress](std::int64_t bytes) { progress.Update(bytes); };
+    asked.progress = [&progress, &notice](std::int64_t bytes) {
+      notice.Busy();
+      progress.Update(bytes);
+    };
     Bounds bounds = SharpBoundsFromFile(options.prob, options.n, *options.m, asked);
     progress.Finish();
+    notice.Finish();
     PrintNotes(bounds.notes);
     return bounds;
   } catch (const Error& error) {
+    notice.Finish();
     PrintNotes(error.notes());
     switch (error.cause()) {
       case Error::Cause::kNotReadWhole:
@@ -527,6 +538,7 @@ std::string FlagValueMessage(const CLI::App& app, int argc, const char* const* a
 }  // namespace
 
 int BatchMain(int argc, const char* const* argv) {
+  EndWithLineOnInterrupt(kProgram, "no bound was given");
   Arguments options;
   // CLI11 reads the words; what is missing, doubled or in conflict is said in this program's own
   // words below, and the help is this program's own text.

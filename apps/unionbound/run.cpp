@@ -16,6 +16,7 @@
 
 #include "apps/common/exit_status.h"
 #include "apps/common/output_failure.h"
+#include "apps/common/interrupt.h"
 #include "apps/common/progress_line.h"
 #include "apps/unionbound/bound_stage.h"
 #include "apps/unionbound/report.h"
@@ -135,6 +136,7 @@ constexpr const char* kUsage =
     "    a word that is not a number, or the file ended early)\n"
     " 5  the data fit no probability distribution, so no value shown is a bound\n"
     " 6  the report could not be appended to \"result.txt\"\n"
+    " 130  stopped by Ctrl-C, with a line that says so\n"
     "\n"
     "UNIONBOUND_THREADS sets the threads that read \"prob.txt\" (1 to 256).\n"
     "\n"
@@ -218,6 +220,7 @@ int RunUnionbound() {
 }
 
 int UnionboundMain(int argc, const char* const* argv) {
+  EndWithLineOnInterrupt(kProgram, "the run was stopped");
   if (argc <= 1) {
     return RunUnionbound();
   }

@@ -53,7 +53,9 @@ question_kinds()
 \code{n}, \code{m}, \code{question} (\code{"union"}, \code{"at_least"}, \code{"exactly"} or
 \code{"at_most"}) and \code{r}, the moments \code{S} (S_0 .. S_m) and \code{S_fractions}, the
 bounds \code{lower} and \code{upper} (each a list with \code{value}, \code{fraction},
-\code{basis}, \code{solution}, \code{status}, ...), \code{by_order} and \code{classical} (data
+\code{basis}, \code{solution}, \code{status}, ..., and \code{degenerate}, \code{TRUE} where the
+extreme distribution is 0 somewhere on its basis, so that other bases give the same value),
+\code{by_order} and \code{classical} (data
 frames), \code{individual}, \code{notes}, \code{read_whole}, \code{not_read_whole_reason},
 \code{no_distribution_reason}, and \code{success}, \code{status} and \code{message}.
 \code{bounds_by_order} gives the data frame of the rows by order, \code{classical_bounds} that

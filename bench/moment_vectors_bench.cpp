@@ -105,6 +105,7 @@ std::vector<Shape> Shapes() {
       {"ends_m4_at_least_2", ends, 4, kAtLeast2, 0, none},
       {"far_m4_at_least_3", far, 4, kAtLeast3, 0, none},
       {"far_ten_m12_at_least_3", far_ten, 12, kAtLeast3, 0, none},
+      {"far_ten_m9_at_least_3", far_ten, 9, kAtLeast3, 0, none},
   };
 }
 
@@ -150,7 +151,7 @@ void RegisterAll() {
     // Moments moved off any distribution kept the walks from their ends for 100 s at n = 10^5,
     // and the general simplex took 226 s on ten points with m = 12 at n = 10^6.
     const std::int64_t walked_up_to = shape.moved_order != 0 ? 10'000
-                                      : shape.m >= 12 && !shape.question.the_union
+                                      : shape.m >= 9 && !shape.question.the_union
                                           ? std::min<std::int64_t>(100'000, WalkedUpTo())
                                           : WalkedUpTo();
     for (const std::int64_t size : {std::int64_t{10'000}, std::int64_t{100'000},

@@ -550,6 +550,99 @@ Nodes Phase1Start(std::int32_t n, std::int32_t m, const SequenceOf<Rational>& S,
   return Nodes(near.begin(), near.end());
 }
 
+// A step of the first phase that moved a block of consecutive nodes one place: the block's
+// positions in the basis after it, and the way it moved.
+struct BlockShift {
+  std::size_t first = 0;
+  std::size_t last = 0;
+  int direction = 1;
+};
+
+// Whether taking out node r of `before` and bringing in `entering` moved a block one place: up
+// when the nodes from b_r to entering - 1 are consecutive, down when those from entering + 1 to
+// b_r are.
+std::optional<BlockShift> ShiftOf(const Nodes& before, std::size_t r, std::int32_t entering) {
+  const std::int32_t removed = before[r];
+  if (entering > removed) {
+    const auto length = static_cast<std::size_t>(entering - removed);
+    if (r + length - 1 < before.size() && before[r + length - 1] == entering - 1) {
+      return BlockShift{r, r + length - 1, 1};
+    }
+  } else {
+    const auto length = static_cast<std::size_t>(removed - entering);
+    if (length - 1 <= r && before[r - (length - 1)] == entering + 1) {
+      return BlockShift{r - (length - 1), r, -1};
+    }
+  }
+  return std::nullopt;
+}
+
+Nodes Shifted(Nodes nodes, const BlockShift& block, std::int32_t t) {
+  for (std::size_t k = block.first; k <= block.last; ++k) {
+    nodes[k] += block.direction * t;
+  }
+  return nodes;
+}
+
+// The first phase's dual objective, its cost sum_k C(b_k, m + 1) x_k at the basic solution.
+Rational PhaseOneObjective(const Basis& basis) {
+  const auto order = static_cast<unsigned long>(basis.nodes.size());
+  Rational sum = 0;
+  for (std::size_t k = 0; k < basis.nodes.size(); ++k) {
+    mpz_class binomial;
+    mpz_bin_uiui(binomial.get_mpz_t(), static_cast<unsigned long>(basis.nodes[k]), order);
+    sum += Rational(binomial) * basis.values[k];
+  }
+  return sum;
+}
+
+// After a step that moved a block one place, the same step may follow many times (the block's
+// end that leaves stays negative while the block travels, as where a node of the start lies far
+// from its place in a distribution of small weight there): the block goes on as far as that
+// value stays negative, found by doubling and halving the distance, within the room before the
+// next node. Every basis on the way keeps the shape, so it stays dual feasible; the jump is kept
+// only where it raises the dual objective, which no basis can then repeat. `t` counts the steps.
+Basis Gallop(Basis after, const BlockShift& block, std::int32_t n, const ScaledMoments& S,
+             std::int64_t& steps) {
+  const std::size_t leaving = block.direction > 0 ? block.first : block.last;
+  const Nodes& nodes = after.nodes;
+  const std::int64_t room =
+      block.direction > 0
+          ? (block.last + 1 < nodes.size() ? nodes[block.last + 1] : std::int64_t{n} + 1) -
+                nodes[block.last] - 1
+          : nodes[block.first] - (block.first > 0 ? nodes[block.first - 1] : std::int64_t{-1}) - 1;
+  const auto negative_at = [&](std::int64_t t) {
+    return BasisOf(Shifted(nodes, block, static_cast<std::int32_t>(t)), S).values[leaving] < 0;
+  };
+  if (room < 2 || after.values[leaving] >= 0) {
+    return after;
+  }
+  // The last t with the leaving end still negative, between `known` (negative) and `beyond`.
+  std::int64_t known = 0;
+  std::int64_t beyond = room + 1;
+  for (std::int64_t t = 1; t <= room; t *= 2) {
+    if (!negative_at(t)) {
+      beyond = t;
+      break;
+    }
+    known = t;
+  }
+  while (beyond - known > 1) {
+    const std::int64_t middle = known + (beyond - known) / 2;
+    (negative_at(middle) ? known : beyond) = middle;
+  }
+  const std::int64_t target = std::min(known + 1, room);
+  if (target < 2) {
+    return after;
+  }
+  Basis jumped = BasisOf(Shifted(nodes, block, static_cast<std::int32_t>(target)), S);
+  if (PhaseOneObjective(jumped) <= PhaseOneObjective(after)) {
+    return after;
+  }
+  steps += target;
+  return jumped;
+}
+
 // Phase 1: a basis whose basic values are all >= 0, or none when the moments fit no
 // distribution.
 std::optional<Basis> FeasibleBasis(std::int32_t n, std::int32_t m, const SequenceOf<Rational>& S,
@@ -561,8 +654,12 @@ std::optional<Basis> FeasibleBasis(std::int32_t n, std::int32_t m, const Sequenc
     if (entering < 0) {
       return std::nullopt;
     }
+    const std::optional<BlockShift> shift = ShiftOf(basis.nodes, r, entering);
     basis = BasisOf(Replace(basis, r, entering), scaled);
     ++pivots;
+    if (shift) {
+      basis = Gallop(std::move(basis), *shift, n, scaled, pivots);
+    }
   }
   return basis;
 }

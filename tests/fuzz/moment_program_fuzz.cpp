@@ -2,8 +2,8 @@
 // below 240, otherwise 61 .. 2060 from bytes 1 and 2. Then one byte each for m (1 .. min(n, 8), 1
 // .. 3 beyond 60), the question (the union, P(X >= r) or P(X = r)) and r (1 .. n, two bytes when n
 // > 255); the rest, in threes, places a weight (third byte) on a subscript (first two bytes, modulo
-// n + 1). Both goals are solved with both pricings: each must be optimal, the two must agree
-// exactly, and the minimum and maximum must hold the true probability of the distribution.
+// n + 1). Both goals are solved with both pricings and with the first phase from the run about
+// the mean: each must be optimal, all must agree exactly, and the minimum and maximum must hold the true probability of the distribution.
 //
 // A byte 0 of 250 or more draws instead a distribution on few points at large n: n from the next
 // four bytes (2 .. 2^31 - 1), m (2 .. 20), the question and r (four bytes), then for each point
@@ -154,8 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         unionbound::SolveMomentProgram(goal, question, n, S, Pricing::kScan);
     const MomentProgramResult roots =
         unionbound::SolveMomentProgram(goal, question, n, S, Pricing::kRoots);
+    // The first phase from a run about the mean, which moves one node one place a pivot.
+    const MomentProgramResult from_mean = unionbound::SolveMomentProgram(
+        goal, question, n, S, Pricing::kRoots, unionbound::FirstPhaseStart::kNearMean);
     if (scan.status != SolveEnd::kOptimal || roots.status != SolveEnd::kOptimal ||
-        roots.value != scan.value) {
+        roots.value != scan.value || from_mean.status != SolveEnd::kOptimal ||
+        from_mean.value != roots.value) {
       std::abort();
     }
     if (goal == Goal::kMinimum ? roots.value > truth : roots.value < truth) {

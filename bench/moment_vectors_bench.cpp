@@ -28,8 +28,7 @@ namespace {
 constexpr std::int64_t kLargest = 2147483647;
 
 std::int32_t Events(std::int64_t n) {
-  return static_cast<std::int32_t>(std::getenv("UNIONBOUND_BENCH_SMALL") != nullptr ? n / 1000
-                                                                                    : n);
+  return static_cast<std::int32_t>(std::getenv("UNIONBOUND_BENCH_SMALL") != nullptr ? n / 1000 : n);
 }
 
 std::int64_t WalkedUpTo() {
@@ -86,11 +85,11 @@ std::vector<Shape> Shapes() {
   const Rational down(999'999'999'999, 1'000'000'000'000);
   const std::vector<Point> halves{{0, 0, 1, 1}, {0, 1, 2, 1}};
   const std::vector<Point> three{{0, 0, 1, 1}, {3, 0, 1, 1}, {0, 1, 2, 1}};
-  const std::vector<Point> five{{0, 0, 1, 1}, {3, 0, 1, 1}, {1000, 0, 1, 1}, {0, 1, 2, 1},
-                                {0, 1, 1, 1}};
+  const std::vector<Point> five{
+      {0, 0, 1, 1}, {3, 0, 1, 1}, {1000, 0, 1, 1}, {0, 1, 2, 1}, {0, 1, 1, 1}};
   const std::vector<Point> ends{{0, 0, 1, 1}, {0, 1, 1, 1}};
-  const std::vector<Point> far{{0, 0, 1, 1}, {1, 0, 1, 1}, {7, 0, 1, 1}, {-5, 1, 1, 1},
-                               {0, 1, 1, 1}};
+  const std::vector<Point> far{
+      {0, 0, 1, 1}, {1, 0, 1, 1}, {7, 0, 1, 1}, {-5, 1, 1, 1}, {0, 1, 1, 1}};
   // Ten points, eight of them within 11 of an end: inside the moments of [0, n] at m = 12.
   const std::vector<Point> far_ten{{0, 0, 1, 1},  {1, 0, 1, 1},  {2, 0, 1, 1},  {3, 0, 1, 1},
                                    {7, 0, 1, 1},  {11, 0, 1, 1}, {-9, 1, 1, 1}, {-5, 1, 1, 1},
@@ -134,9 +133,9 @@ void Walked(benchmark::State& state, const Shape& shape, std::int32_t n) {
         found = found && walk.end == SolveEnd::kOptimal;
         changes += walk.basis_changes;
       } else {
-        const MomentProgramResult result = SolveMomentProgram(
-            side == Side::kLower ? Goal::kMinimum : Goal::kMaximum, shape.question, n, S,
-            Pricing::kRoots, FirstPhaseStart::kNearMean);
+        const MomentProgramResult result =
+            SolveMomentProgram(side == Side::kLower ? Goal::kMinimum : Goal::kMaximum,
+                               shape.question, n, S, Pricing::kRoots, FirstPhaseStart::kNearMean);
         found = found && result.status == SolveEnd::kOptimal;
         changes += result.pivots;
       }

@@ -76,8 +76,8 @@ IndexVector ShapeHolding(Goal goal, const std::vector<std::int32_t>& points, std
 
 }  // namespace
 
-IndexVector BasisHolding(const std::vector<std::int32_t>& points, std::int32_t size,
-                         std::int32_t n, const Goal* union_goal) {
+IndexVector BasisHolding(const std::vector<std::int32_t>& points, std::int32_t size, std::int32_t n,
+                         const Goal* union_goal) {
   if (union_goal != nullptr) {
     IndexVector shaped = ShapeHolding(*union_goal, points, size, n);
     if (!shaped.empty()) {
@@ -110,10 +110,10 @@ SequenceOf<Rational> SolutionOn(const IndexVector& basis, const MomentPosition& 
   SequenceOf<Rational> solution;
   for (const std::int32_t k : basis) {
     const auto at = std::find(determined.points.begin(), determined.points.end(), k);
-    solution.push_back(at == determined.points.end()
-                           ? Rational(0)
-                           : determined.weights[static_cast<std::size_t>(
-                                 at - determined.points.begin())]);
+    solution.push_back(
+        at == determined.points.end()
+            ? Rational(0)
+            : determined.weights[static_cast<std::size_t>(at - determined.points.begin())]);
   }
   return solution;
 }

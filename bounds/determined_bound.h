@@ -15,8 +15,8 @@ namespace unionbound {
 // A basis of `size` subscripts in 0 .. n that holds every point: for the union, of the walk's
 // shape for `goal` (its fixed ends, and each point in a pair k, k + 1) where the points leave
 // room for one; otherwise the points and the free subscripts nearest the lowest one.
-IndexVector BasisHolding(const std::vector<std::int32_t>& points, std::int32_t size,
-                         std::int32_t n, const Goal* union_goal);
+IndexVector BasisHolding(const std::vector<std::int32_t>& points, std::int32_t size, std::int32_t n,
+                         const Goal* union_goal);
 
 // The probability of the question under the distribution, and that distribution on the basis
 // (0 off its points).

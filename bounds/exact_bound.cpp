@@ -17,8 +17,8 @@ bool HasZero(const SequenceOf<Rational>& solution) {
 
 // Moments that fix the distribution bound the question by its value on both sides, with a basis
 // that holds the distribution's points.
-ExactBound DeterminedBound(Side side, const Question& question, std::int32_t n,
-                           std::int32_t size, const MomentPosition& determined) {
+ExactBound DeterminedBound(Side side, const Question& question, std::int32_t n, std::int32_t size,
+                           const MomentPosition& determined) {
   ExactBound bound;
   bound.found = true;
   bound.determined = true;

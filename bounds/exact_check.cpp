@@ -73,10 +73,10 @@ BoundWalkOf<Rational> WalkFromStart(Side side, const UnionProgramOf<Rational>& p
     if (!near.empty()) {
       BoundWalkOf<Rational> from_near =
           FeasibleOrNone(WalkToSharpBound<Rational>(side, program, &near, stride));
-      const bool stands = near_end == NearStartEnd::kAnyOptimalBasis
-                              ? from_near.end == SolveEnd::kOptimal
-                              : from_near.end == SolveEnd::kOptimal &&
-                                    AllPositive(from_near.result.solution);
+      const bool stands =
+          near_end == NearStartEnd::kAnyOptimalBasis
+              ? from_near.end == SolveEnd::kOptimal
+              : from_near.end == SolveEnd::kOptimal && AllPositive(from_near.result.solution);
       if (stands) {
         from_near.started_near_optimum = true;
         return from_near;
@@ -90,8 +90,7 @@ BoundWalkOf<Rational> WalkFromStart(Side side, const UnionProgramOf<Rational>& p
 
 BoundWalkOf<Rational> ExactSharpBound(Side side, const UnionProgramOf<Rational>& program,
                                       const IndexVector* start, WalkStride stride,
-                                      std::int64_t moves_before_near_start,
-                                      NearStartEnd near_end) {
+                                      std::int64_t moves_before_near_start, NearStartEnd near_end) {
   if (start != nullptr && !start->empty()) {
     BoundWalkOf<Rational> walk =
         FeasibleOrNone(WalkToSharpBound<Rational>(side, program, start, stride));

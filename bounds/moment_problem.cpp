@@ -4,7 +4,6 @@
 #include "moments/power_moments.h"
 #include "numeric/rounded_decimal.h"
 
-
 namespace unionbound {
 
 namespace {
@@ -15,15 +14,14 @@ std::string HiddenMomentProblem(std::int32_t n, const SequenceOf<Rational>& S) {
   if (order < 1 || order > n) {
     return "";
   }
-  const SequenceOf<Rational> mu =
-      MatrixTimesVector<Rational>(BinomialToPowerMatrix<Rational>(static_cast<std::int32_t>(order)), S);
+  const SequenceOf<Rational> mu = MatrixTimesVector<Rational>(
+      BinomialToPowerMatrix<Rational>(static_cast<std::int32_t>(order)), S);
   const MomentPosition position = PlaceOfMoments(n, mu);
   if (position.place != MomentPlace::kOutside) {
     return "";
   }
   const std::string moments = "S_1 .. S_" + std::to_string(order);
-  const std::string count =
-      "the number of occurring events on 0 .. " + std::to_string(n);
+  const std::string count = "the number of occurring events on 0 .. " + std::to_string(n);
   if (position.not_semidefinite) {
     return "no distribution of " + count + " has the binomial moments " + moments +
            " (a Hankel matrix of their power moments is not positive semidefinite)";

@@ -65,8 +65,8 @@ std::vector<Form> FormsFor(std::size_t m) {
 }
 
 // A whole number at which pi_j vanishes near the zero z (found in doubles), tried exactly on the
-// nearest whole number and the next one on z's side; or, where pi_j changes sign between them, the proof of a zero that
-// is not whole.
+// nearest whole number and the next one on z's side; or, where pi_j changes sign between them, the
+// proof of a zero that is not whole.
 struct ZeroNearby {
   enum { kWhole, kNotWhole, kUnknown } kind = kUnknown;
   mpz_class at;  // kWhole: the zero; kNotWhole: the whole number below it

@@ -96,8 +96,8 @@ mpz_class CentreOfMoments(const SequenceOf<Rational>& mu, std::int32_t n) {
 }
 
 std::vector<Rational> WeightedCentralMoments(const std::vector<Rational>& central,
-                                             const mpz_class& c, std::int32_t n,
-                                             EndFactors factors, std::size_t count) {
+                                             const mpz_class& c, std::int32_t n, EndFactors factors,
+                                             std::size_t count) {
   std::vector<Rational> weight{Rational(1)};
   const auto times = [&weight](const Rational& constant, const Rational& slope) {
     std::vector<Rational> product(weight.size() + 1, Rational(0));
@@ -124,6 +124,42 @@ std::vector<Rational> WeightedCentralMoments(const std::vector<Rational>& centra
   return nu;
 }
 
+// The Chebyshev algorithm's rows k - 1 and k - 2 and the recurrence's latest alpha and beta, from
+// the moments' first `width`.
+class ChebyshevRows {
+ public:
+  ChebyshevRows(const std::vector<Rational>& nu, std::size_t width, Recurrence& out)
+      : older_(width, Rational(0)),
+        previous_(nu.begin(), nu.begin() + static_cast<std::ptrdiff_t>(width)),
+        alpha_(nu[1] / nu[0]),
+        beta_(nu[0]),
+        out_(out) {
+    out_.alpha.push_back(alpha_);
+  }
+
+  std::vector<Rational> Row(std::size_t k) const {
+    return NextRow(previous_, older_, alpha_, beta_, k);
+  }
+
+  // Takes row k (sigma_(k, k) != 0) in, and with it alpha_k and beta_k.
+  void Accept(std::vector<Rational> current, std::size_t k) {
+    const Rational next_alpha = current[k + 1] / current[k] - previous_[k] / previous_[k - 1];
+    beta_ = current[k] / previous_[k - 1];
+    alpha_ = next_alpha;
+    out_.alpha.push_back(alpha_);
+    out_.beta.push_back(beta_);
+    older_.swap(previous_);
+    previous_.swap(current);
+  }
+
+ private:
+  std::vector<Rational> older_;
+  std::vector<Rational> previous_;
+  Rational alpha_;
+  Rational beta_;
+  Recurrence& out_;
+};
+
 bool ChebyshevAlgorithm(const std::vector<Rational>& nu, std::size_t r, Recurrence& out) {
   if (r == 0) {
     return true;
@@ -131,24 +167,13 @@ bool ChebyshevAlgorithm(const std::vector<Rational>& nu, std::size_t r, Recurren
   if (sgn(nu[0]) <= 0) {
     return false;
   }
-  const std::size_t width = 2 * r;
-  std::vector<Rational> older(width, Rational(0));
-  std::vector<Rational> previous(nu.begin(), nu.begin() + static_cast<std::ptrdiff_t>(width));
-  Rational alpha = nu[1] / nu[0];
-  Rational beta = nu[0];
-  out.alpha.push_back(alpha);
+  ChebyshevRows rows(nu, 2 * r, out);
   for (std::size_t k = 1; k < r; ++k) {
-    std::vector<Rational> current = NextRow(previous, older, alpha, beta, k);
+    std::vector<Rational> current = rows.Row(k);
     if (sgn(current[k]) <= 0) {
       return false;
     }
-    const Rational next_alpha = current[k + 1] / current[k] - previous[k] / previous[k - 1];
-    beta = current[k] / previous[k - 1];
-    alpha = next_alpha;
-    out.alpha.push_back(alpha);
-    out.beta.push_back(beta);
-    older.swap(previous);
-    previous.swap(current);
+    rows.Accept(std::move(current), k);
   }
   return true;
 }
@@ -164,18 +189,13 @@ std::ptrdiff_t PointsOfSingularMoments(const std::vector<Rational>& nu, Recurren
         std::all_of(nu.begin(), nu.end(), [](const Rational& x) { return sgn(x) == 0; });
     return all_zero ? 0 : -1;
   }
-  const std::size_t width = nu.size();
-  const std::size_t order = (width - 1) / 2;
+  const std::size_t order = (nu.size() - 1) / 2;
   if (order == 0) {
     return -1;
   }
-  std::vector<Rational> older(width, Rational(0));
-  std::vector<Rational> previous = nu;
-  Rational alpha = nu[1] / nu[0];
-  Rational beta = nu[0];
-  out.alpha.push_back(alpha);
+  ChebyshevRows rows(nu, nu.size(), out);
   for (std::size_t k = 1; k <= order; ++k) {
-    std::vector<Rational> current = NextRow(previous, older, alpha, beta, k);
+    std::vector<Rational> current = rows.Row(k);
     const int sign = sgn(current[k]);
     if (sign == 0) {
       return static_cast<std::ptrdiff_t>(k);
@@ -183,13 +203,7 @@ std::ptrdiff_t PointsOfSingularMoments(const std::vector<Rational>& nu, Recurren
     if (sign < 0 || k == order) {
       return -1;
     }
-    const Rational next_alpha = current[k + 1] / current[k] - previous[k] / previous[k - 1];
-    beta = current[k] / previous[k - 1];
-    alpha = next_alpha;
-    out.alpha.push_back(alpha);
-    out.beta.push_back(beta);
-    older.swap(previous);
-    previous.swap(current);
+    rows.Accept(std::move(current), k);
   }
   return -1;
 }

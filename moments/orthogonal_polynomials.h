@@ -29,8 +29,8 @@ struct EndFactors {
 // weighted by the factors, taken as polynomials in u = k - c (k = c + u, n - k = (n - c) - u).
 // `central` must reach the order count - 1 plus the factors' degree.
 std::vector<Rational> WeightedCentralMoments(const std::vector<Rational>& central,
-                                             const mpz_class& c, std::int32_t n,
-                                             EndFactors factors, std::size_t count);
+                                             const mpz_class& c, std::int32_t n, EndFactors factors,
+                                             std::size_t count);
 
 // The recurrence of the monic orthogonal polynomials, pi_(k+1) = (x - alpha_k) pi_k -
 // beta_k pi_(k-1), pi_0 = 1, pi_(-1) = 0.

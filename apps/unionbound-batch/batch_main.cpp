@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "apps/common/exit_status.h"
-#include "apps/common/output_failure.h"
 #include "apps/common/interrupt.h"
+#include "apps/common/output_failure.h"
 #include "apps/common/progress_line.h"
 #include "apps/common/solving_notice.h"
 #include "apps/common/whole_file.h"

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "apps/common/exit_status.h"
-#include "apps/common/output_failure.h"
 #include "apps/common/interrupt.h"
+#include "apps/common/output_failure.h"
 #include "apps/common/progress_line.h"
 #include "apps/unionbound/bound_stage.h"
 #include "apps/unionbound/report.h"

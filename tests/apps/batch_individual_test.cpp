@@ -121,8 +121,8 @@ TEST(BatchIndividual, AboveTheAtomsEachSideNamesItsMethod) {
   for (const Json& method : individual["methods"]) {
     names.push_back(method["side"].get<std::string>() + " " + method["name"].get<std::string>());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"lower sharp from the sums",
-                                             "upper sharp from the sums"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"lower sharp from the sums", "upper sharp from the sums"}));
 }
 
 // More numbers than half this machine's memory keeps are refused before the file is read, with

@@ -103,9 +103,9 @@ TEST_P(DeterminedBounds, AreTheDistributionsValue) {
     const std::int32_t r = 1 + static_cast<std::int32_t>(random() % 3);
     for (const Question& question : {kUnion, Question{r, kToN, false}, Question{r, r, false}}) {
       for (const Side side : {Side::kLower, Side::kUpper}) {
-        SCOPED_TRACE(testing::Message() << "trial " << trial << ", question [" << question.first
-                                        << ", " << question.last << "], side "
-                                        << static_cast<int>(side));
+        SCOPED_TRACE(testing::Message()
+                     << "trial " << trial << ", question [" << question.first << ", "
+                     << question.last << "], side " << static_cast<int>(side));
         const ExactBound bound = ExactBoundOf(side, question, c.n, S);
         ASSERT_TRUE(bound.found);
         EXPECT_TRUE(bound.determined);
@@ -121,8 +121,7 @@ TEST_P(DeterminedBounds, AreTheDistributionsValue) {
         EXPECT_TRUE(std::is_sorted(bound.basis.begin(), bound.basis.end()));
         EXPECT_EQ(bound.degenerate, d.points.size() < bound.basis.size());
         if (question.the_union) {
-          EXPECT_TRUE(
-              basis_rules::HasWalkShape(SharpBoundGoal(side, c.m), bound.basis, c.n));
+          EXPECT_TRUE(basis_rules::HasWalkShape(SharpBoundGoal(side, c.m), bound.basis, c.n));
         }
       }
     }
@@ -138,14 +137,14 @@ TEST_P(DeterminedBounds, MovedOffFitNoDistribution) {
   for (int trial = 0; trial < 8; ++trial) {
     const FewPoints d = Drawn(random, c.n, c.m);
     for (const Rational& factor : {Rational(1'000'000'000'001, 1'000'000'000'000),
-                                  Rational(999'999'999'999, 1'000'000'000'000)}) {
+                                   Rational(999'999'999'999, 1'000'000'000'000)}) {
       SequenceOf<Rational> S = BinomialMomentsOf(d, c.m);
       if (sgn(S.back()) == 0) {
         continue;  // all mass below m: the highest moment is 0 and stays 0
       }
       S.back() *= factor;
-      SCOPED_TRACE(testing::Message() << "trial " << trial << ", " << d.points.size()
-                                      << " points, factor " << factor);
+      SCOPED_TRACE(testing::Message()
+                   << "trial " << trial << ", " << d.points.size() << " points, factor " << factor);
       // Where the general simplex runs quickly it is the exact test; beyond, the moved moments
       // drawn here all fit no distribution.
       const bool fits = c.n <= 1000 && SolveMomentProgram(Goal::kMinimum, kUnion, c.n, S).status ==

@@ -512,8 +512,8 @@ TEST_P(FirstPhaseStartsAgree, OnLopsidedDistributions) {
                                 ", " + Describe(goal, objective);
       const MomentProgramResult mean =
           SolveMomentProgram(goal, objective, n, S, Pricing::kRoots, FirstPhaseStart::kNearMean);
-      const MomentProgramResult near = SolveMomentProgram(goal, objective, n, S, Pricing::kRoots,
-                                                          FirstPhaseStart::kNearOptimum);
+      const MomentProgramResult near =
+          SolveMomentProgram(goal, objective, n, S, Pricing::kRoots, FirstPhaseStart::kNearOptimum);
       ASSERT_EQ(near.status, mean.status) << where;
       EXPECT_EQ(near.value, mean.value) << where;
       ExpectAttains(near, n, S, objective, where);

@@ -154,8 +154,8 @@ TEST_P(NearStartAtHighOrders, AnyOptimalBasisHasTheSameValue) {
     const std::string where = side == Side::kLower ? "lower" : "upper";
     const BoundWalkOf<Rational> steps =
         ExactSharpBound(side, program, nullptr, WalkStride::kOneStep);
-    const BoundWalkOf<Rational> any = ExactSharpBound(side, program, nullptr, WalkStride::kJumps,
-                                                      0, NearStartEnd::kAnyOptimalBasis);
+    const BoundWalkOf<Rational> any = ExactSharpBound(side, program, nullptr, WalkStride::kJumps, 0,
+                                                      NearStartEnd::kAnyOptimalBasis);
     ASSERT_EQ(any.end, steps.end) << where;
     EXPECT_EQ(any.result.value, steps.result.value) << where;
     if (any.started_near_optimum) {

@@ -3,7 +3,8 @@
 // .. 3 beyond 60), the question (the union, P(X >= r) or P(X = r)) and r (1 .. n, two bytes when n
 // > 255); the rest, in threes, places a weight (third byte) on a subscript (first two bytes, modulo
 // n + 1). Both goals are solved with both pricings and with the first phase from the run about
-// the mean: each must be optimal, all must agree exactly, and the minimum and maximum must hold the true probability of the distribution.
+// the mean: each must be optimal, all must agree exactly, and the minimum and maximum must hold the
+// true probability of the distribution.
 //
 // A byte 0 of 250 or more draws instead a distribution on few points at large n: n from the next
 // four bytes (2 .. 2^31 - 1), m (2 .. 20), the question and r (four bytes), then for each point
@@ -36,6 +37,39 @@ bool Counted(const Question& question, std::int32_t j) {
   return j >= question.first && j <= question.last;
 }
 
+// The exact S_0 .. S_m of the weights (over their total), and the probability the question has.
+struct Moments {
+  unionbound::SequenceOf<Rational> S;
+  Rational truth;
+};
+
+Moments MomentsOf(const std::map<std::int32_t, unsigned long>& weights, std::int32_t m,
+                  const Question& question) {
+  unsigned long total = 0;
+  for (const auto& [j, w] : weights) {
+    total += w;
+  }
+  Moments moments;
+  for (std::int32_t i = 0; i <= m; ++i) {
+    mpz_class sum = 0;
+    for (const auto& [j, w] : weights) {
+      mpz_class binomial;
+      mpz_bin_uiui(binomial.get_mpz_t(), static_cast<unsigned long>(j),
+                   static_cast<unsigned long>(i));
+      sum += binomial * w;
+    }
+    moments.S.emplace_back(sum, total);
+    moments.S.back().canonicalize();
+  }
+  for (const auto& [j, w] : weights) {
+    if (Counted(question, j)) {
+      moments.truth += Rational(w, total);
+    }
+  }
+  moments.truth.canonicalize();
+  return moments;
+}
+
 unsigned NextFour(Bytes& bytes) {
   const unsigned low = bytes.NextTwo();
   return low | bytes.NextTwo() << 16;
@@ -61,29 +95,7 @@ void FewPointsAtLargeN(Bytes& bytes) {
   if (weights.empty()) {
     weights[n] = 1;
   }
-  unsigned long total = 0;
-  for (const auto& [j, w] : weights) {
-    total += w;
-  }
-  unionbound::SequenceOf<Rational> S;
-  for (std::int32_t i = 0; i <= m; ++i) {
-    mpz_class sum = 0;
-    for (const auto& [j, w] : weights) {
-      mpz_class binomial;
-      mpz_bin_uiui(binomial.get_mpz_t(), static_cast<unsigned long>(j),
-                   static_cast<unsigned long>(i));
-      sum += binomial * w;
-    }
-    S.emplace_back(sum, total);
-    S.back().canonicalize();
-  }
-  Rational truth = 0;
-  for (const auto& [j, w] : weights) {
-    if (Counted(question, j)) {
-      truth += Rational(w, total);
-    }
-  }
-  truth.canonicalize();
+  const auto [S, truth] = MomentsOf(weights, m, question);
   for (const unionbound::Side side : {unionbound::Side::kLower, unionbound::Side::kUpper}) {
     const unionbound::ExactBound bound = unionbound::ExactBoundOf(side, question, n, S);
     if (!bound.found || bound.value != truth) {
@@ -127,27 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     total += w;
   }
   if (total == 0) {
-    weights[0] = total = 1;
+    weights[0] = 1;
   }
-
-  unionbound::SequenceOf<Rational> S;
-  for (std::int32_t i = 0; i <= m; ++i) {
-    mpz_class sum = 0;
-    for (const auto& [j, w] : weights) {
-      mpz_class binomial;
-      mpz_bin_uiui(binomial.get_mpz_t(), static_cast<unsigned long>(j),
-                   static_cast<unsigned long>(i));
-      sum += binomial * w;
-    }
-    S.emplace_back(sum, total);
-    S.back().canonicalize();
-  }
-  Rational truth = 0;
-  for (const auto& [j, w] : weights) {
-    if (Counted(question, j)) {
-      truth += Rational(w, total);
-    }
-  }
+  const auto [S, truth] = MomentsOf(weights, m, question);
 
   for (const Goal goal : {Goal::kMinimum, Goal::kMaximum}) {
     const MomentProgramResult scan =

@@ -96,8 +96,7 @@ TEST_P(FewPoints, FoundAgainExactly) {
     ASSERT_EQ(position.place, MomentPlace::kDetermined)
         << "trial " << trial << ", " << count << " points from " << d.points.front();
     EXPECT_EQ(position.points, d.points);
-    EXPECT_EQ(std::vector<Rational>(position.weights.begin(), position.weights.end()),
-              d.weights);
+    EXPECT_EQ(std::vector<Rational>(position.weights.begin(), position.weights.end()), d.weights);
   }
 }
 
@@ -105,23 +104,22 @@ TEST_P(FewPoints, FoundAgainExactly) {
 TEST_P(FewPoints, ManyPointsAreInterior) {
   const DrawnCase c = GetParam();
   std::mt19937_64 random(static_cast<std::uint64_t>(c.n) * 17 + c.m);
-  const auto count = static_cast<std::size_t>(std::min<std::int64_t>(c.m + 2, std::int64_t{c.n} + 1));
+  const auto count =
+      static_cast<std::size_t>(std::min<std::int64_t>(c.m + 2, std::int64_t{c.n} + 1));
   const Distribution d = Drawn(random, c.n, count);
   EXPECT_EQ(PlaceOfMoments(c.n, PowerMomentsOf(d, c.m)).place, MomentPlace::kInterior);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FewPoints,
-                         ::testing::Values(DrawnCase{10, 2}, DrawnCase{10, 5}, DrawnCase{10, 10},
-                                           DrawnCase{1000, 3}, DrawnCase{1000, 8},
-                                           DrawnCase{1'000'000, 6}, DrawnCase{1'000'000, 20},
-                                           DrawnCase{1'000'000'000, 4},
-                                           DrawnCase{1'000'000'000, 13},
-                                           DrawnCase{1'000'000'000, 20}, DrawnCase{kInt32Max, 2},
-                                           DrawnCase{kInt32Max, 20}),
-                         [](const auto& info) {
-                           return "n" + std::to_string(info.param.n) + "_m" +
-                                  std::to_string(info.param.m);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, FewPoints,
+    ::testing::Values(DrawnCase{10, 2}, DrawnCase{10, 5}, DrawnCase{10, 10}, DrawnCase{1000, 3},
+                      DrawnCase{1000, 8}, DrawnCase{1'000'000, 6}, DrawnCase{1'000'000, 20},
+                      DrawnCase{1'000'000'000, 4}, DrawnCase{1'000'000'000, 13},
+                      DrawnCase{1'000'000'000, 20}, DrawnCase{kInt32Max, 2},
+                      DrawnCase{kInt32Max, 20}),
+    [](const auto& info) {
+      return "n" + std::to_string(info.param.n) + "_m" + std::to_string(info.param.m);
+    });
 
 TEST(MomentSpace, NegativeVarianceIsOutside) {
   // mean 1, E X^2 = 1/2 < 1.

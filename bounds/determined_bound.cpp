@@ -53,7 +53,6 @@ IndexVector ShapeHolding(Goal goal, const std::vector<std::int32_t>& points, std
     taken.insert(n);
   }
   const std::int64_t pairs = (size - static_cast<std::int64_t>(taken.size())) / 2;
-  const std::size_t fixed = taken.size();
   if (!PairUp(points, 0, pairs, n, taken)) {
     return {};
   }
@@ -67,7 +66,7 @@ IndexVector ShapeHolding(Goal goal, const std::vector<std::int32_t>& points, std
   for (const std::int64_t k : taken) {
     basis.push_back(static_cast<std::int32_t>(k));
   }
-  if (static_cast<std::int32_t>(basis.size()) != size || fixed > basis.size() ||
+  if (static_cast<std::int32_t>(basis.size()) != size ||
       !basis_rules::HasWalkShape(goal, basis, n)) {
     return {};
   }

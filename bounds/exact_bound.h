@@ -34,8 +34,8 @@ struct ExactBound {
 // One side of the bounds on the question's probability from S_0 .. S_order (order <= n). Moments
 // that fit no measure on [0, n], or that fix the distribution, are decided first, without a
 // solver; the others go to the solver the question's kind names: the union's exact walk, or the
-// general exact simplex. The union's walk
-// jumps across runs unless `stride` asks for single steps, with the same bound either way.
+// general exact simplex. The union's walk jumps across runs unless `stride` asks for single steps,
+// with the same bound either way.
 ExactBound ExactBoundOf(Side side, const Question& question, std::int32_t n,
                         const SequenceOf<Rational>& S, WalkStride stride = WalkStride::kJumps);
 

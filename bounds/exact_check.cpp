@@ -73,11 +73,8 @@ BoundWalkOf<Rational> WalkFromStart(Side side, const UnionProgramOf<Rational>& p
     if (!near.empty()) {
       BoundWalkOf<Rational> from_near =
           FeasibleOrNone(WalkToSharpBound<Rational>(side, program, &near, stride));
-      const bool stands =
-          near_end == NearStartEnd::kAnyOptimalBasis
-              ? from_near.end == SolveEnd::kOptimal
-              : from_near.end == SolveEnd::kOptimal && AllPositive(from_near.result.solution);
-      if (stands) {
+      if (from_near.end == SolveEnd::kOptimal &&
+          (near_end == NearStartEnd::kAnyOptimalBasis || AllPositive(from_near.result.solution))) {
         from_near.started_near_optimum = true;
         return from_near;
       }

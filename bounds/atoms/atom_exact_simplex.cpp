@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace unionbound::atoms {
@@ -58,6 +59,7 @@ Column FirstImproving(const AtomData& data, const Objective& objective, const In
 ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vector<Column> basic,
                       std::int64_t& pivots) {
   const std::size_t size = data.size();
+  const Objective repair{true, objective.goal};
   ExactRun run;
   ModularSystem system;
   std::vector<char> atom_basic(static_cast<std::size_t>(data.atoms()), 0);
@@ -84,33 +86,36 @@ ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vec
       return run;
     }
     run.basic = basic;
+    // A value outside what the data allow: an atom below 0, an artificial column off 0. While
+    // any is, the steps lower their sum (each costs 1 in the direction that mends it); then the
+    // objective's own steps follow from a feasible basis.
+    std::vector<int> off(size, 0);
+    bool feasible = true;
     for (std::size_t k = 0; k < size; ++k) {
-      const bool stays_zero = data.Artificial(basic[k]) && !objective.phase_one;
-      if (x.numerators[k] < 0 || (stays_zero && x.numerators[k] != 0)) {
-        run.end = SolveEnd::kStartNotFeasible;
-        return run;
-      }
-    }
-    std::vector<mpz_class> costs(size);
-    bool artificials_zero = true;
-    for (std::size_t k = 0; k < size; ++k) {
-      costs[k] = Cost(data, objective, basic[k]);
-      artificials_zero = artificials_zero && (!data.Artificial(basic[k]) || x.numerators[k] == 0);
+      const int sign = sgn(x.numerators[k]);
+      off[k] = data.Artificial(basic[k]) ? sign : std::min(sign, 0);
+      feasible = feasible && off[k] == 0;
     }
     // The first phase cannot go below 0: a feasible distribution ends it whatever the duals
     // say, and degenerate pivots to prove it would be wasted.
-    if (objective.phase_one && artificials_zero) {
+    if (feasible && objective.phase_one) {
       run.end = SolveEnd::kOptimal;
       run.x = std::move(x);
       return run;
+    }
+    std::vector<mpz_class> costs(size);
+    for (std::size_t k = 0; k < size; ++k) {
+      costs[k] = feasible ? Cost(data, objective, basic[k]) : off[k];
     }
     const IntegerSolution y = system.Solve(costs, true);
     if (y.numerators.empty()) {
       return run;
     }
-    const Column entering = FirstImproving(data, objective, y, atom_basic);
+    const Column entering = FirstImproving(data, feasible ? objective : repair, y, atom_basic);
     if (entering < 0) {
-      run.end = SolveEnd::kOptimal;
+      // Without a feasible basis, y proves that none exists: y . a <= 0 for every atom's
+      // column a, while y . b, the sum of the values off their bounds, is above 0.
+      run.end = feasible ? SolveEnd::kOptimal : SolveEnd::kInfeasible;
       run.x = std::move(x);
       return run;
     }
@@ -122,28 +127,38 @@ ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vec
     if (alpha.numerators.empty()) {
       return run;
     }
-    // x_k / alpha_k over a common positive denominator each, so ratios compare by cross
-    // products of numerators. An artificial column of the second phase leaves at ratio 0
-    // whenever the entering column moves it (its x is 0 already).
-    auto stays_zero = [&](std::size_t k) {
-      return data.Artificial(basic[k]) && !objective.phase_one;
-    };
-    auto ratio_below = [&](std::size_t k, std::size_t l) {
-      const mpz_class x_k = stays_zero(k) ? mpz_class(0) : x.numerators[k];
-      const mpz_class a_k = stays_zero(k) ? mpz_class(1) : alpha.numerators[k];
-      const mpz_class x_l = stays_zero(l) ? mpz_class(0) : x.numerators[l];
-      const mpz_class a_l = stays_zero(l) ? mpz_class(1) : alpha.numerators[l];
-      const int order = cmp(mpz_class(x_k * a_l), mpz_class(x_l * a_k));
-      return order < 0 || (order == 0 && basic[k] < basic[l]);
+    // The step along the entering column that each basic value allows, as x_k / alpha_k with
+    // the sign moved to the numerator (none where it allows any step): an atom at or above 0
+    // until it reaches 0, an artificial column at 0 not at all, a value off its bound until it
+    // reaches its bound. Compared by cross products of numerators, ties to the least column.
+    auto limit = [&](std::size_t k) -> std::optional<std::pair<mpz_class, mpz_class>> {
+      const mpz_class& a = alpha.numerators[k];
+      if (a == 0) {
+        return std::nullopt;
+      }
+      const bool artificial = data.Artificial(basic[k]);
+      if (off[k] == 0 && artificial) {
+        return std::make_pair(mpz_class(0), mpz_class(1));
+      }
+      if (off[k] == 0 ? a < 0 : sgn(a) != off[k]) {
+        return std::nullopt;
+      }
+      return a > 0 ? std::make_pair(x.numerators[k], a)
+                   : std::make_pair(mpz_class(-x.numerators[k]), mpz_class(-a));
     };
     std::ptrdiff_t leaving = -1;
+    std::pair<mpz_class, mpz_class> least;
     for (std::size_t k = 0; k < size; ++k) {
-      const mpz_class& a = alpha.numerators[k];
-      if (!(a > 0 || (stays_zero(k) && a != 0))) {
+      auto ratio = limit(k);
+      if (!ratio) {
         continue;
       }
-      if (leaving < 0 || ratio_below(k, static_cast<std::size_t>(leaving))) {
+      const int order = leaving < 0 ? -1
+                                    : cmp(mpz_class(ratio->first * least.second),
+                                          mpz_class(least.first * ratio->second));
+      if (order < 0 || (order == 0 && basic[k] < basic[static_cast<std::size_t>(leaving)])) {
         leaving = static_cast<std::ptrdiff_t>(k);
+        least = std::move(*ratio);
       }
     }
     if (leaving < 0) {

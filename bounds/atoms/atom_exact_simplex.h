@@ -15,7 +15,7 @@ namespace unionbound::atoms {
 struct ExactRun {
   SolveEnd end = SolveEnd::kStartSingular;
   std::vector<Column> basic;
-  IntegerSolution x;  // the basic solution times data.scale
+  IntegerSolution x;  // the basic solution times data.scale (kOptimal, kInfeasible)
 };
 
 // Exact pivots each solve their basis afresh and price all 2^n atoms; from the basis of the
@@ -25,8 +25,11 @@ std::int64_t MostExactPivots(const AtomData& data);
 
 // The simplex method in exact arithmetic from a basis, with Bland's rules (the first improving
 // atom enters; of the rows tied in the ratio test, the one of the least column leaves), which
-// cannot cycle. Each pivot solves its basis afresh by p-adic lifting. The first phase ends as
-// soon as its artificial columns are all 0.
+// cannot cycle. Each pivot solves its basis afresh by p-adic lifting. A start that is not
+// feasible (an atom below 0, an artificial column off 0: the doubles' basis on data they cannot
+// tell from degenerate) is mended first, by steps that lower the sum of the values off their
+// bounds; where none can, the data fit no distribution (`kInfeasible`, proved by the duals of
+// those steps). The first phase ends as soon as its basis is feasible.
 ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vector<Column> basic,
                       std::int64_t& pivots);
 

@@ -63,16 +63,22 @@ AtomBound BoundOf(const AtomData& data, const ExactRun& run) {
   return bound;
 }
 
-// The exact run from `start` (the doubles' basis), and from `fallback` (a basis feasible in
-// exact arithmetic) when `start` is not feasible exactly.
+// The exact run from `start` (the doubles' basis), and from `fallback` (the artificial basis)
+// where `start` is no basis in exact arithmetic. A start that is a basis but not feasible is
+// mended by the run itself.
 ExactRun ExactFrom(const AtomData& data, const Objective& objective,
                    const std::vector<Column>& start, const std::vector<Column>& fallback,
                    std::int64_t& pivots) {
   ExactRun run = ExactSimplex(data, objective, start, pivots);
-  if (run.end != SolveEnd::kOptimal && run.end != SolveEnd::kGaveUp && start != fallback) {
+  if (run.end == SolveEnd::kStartSingular && start != fallback) {
     run = ExactSimplex(data, objective, fallback, pivots);
   }
   return run;
+}
+
+std::string NoDistribution(const AtomData& data) {
+  return "the probabilities given fit no distribution of the " + std::to_string(data.n) +
+         " events, though those of any " + std::to_string(std::min(data.order, 3)) + " of them do";
 }
 
 std::string GaveUpOr(const ExactRun& run, const char* fault) {
@@ -91,6 +97,13 @@ AtomInterval GaveUp(std::string why) {
   AtomInterval interval;
   interval.gave_up = std::move(why);
   return interval;
+}
+
+// The end of a run that did not find its bound: the data proved to fit nothing, or no answer.
+AtomInterval Unsolved(const AtomData& data, const ExactRun& run) {
+  return run.end == SolveEnd::kInfeasible
+             ? Infeasible(NoDistribution(data))
+             : GaveUp(GaveUpOr(run, "the exact simplex found no basis"));
 }
 
 // Whether dual steps pay beside the steps from the artificial basis. Each dual step spreads a
@@ -122,48 +135,19 @@ std::vector<Column> DualStart(const AtomData& data, Goal goal) {
   return {};
 }
 
-// The smallest value from the artificial basis: a first phase to a feasible basis, then the
-// second. `reason` says why the data fit no distribution, where they do not; `gave_up` why no
-// optimum was proved, where none was.
-ExactRun TwoPhases(const AtomData& data, FloatSimplex& simplex, bool floats, std::int64_t& pivots,
-                   std::string& reason, std::string& gave_up) {
+// The smallest value from the artificial basis: the doubles' two phases, then their basis
+// proved (and mended) exactly.
+ExactRun TwoPhases(const AtomData& data, FloatSimplex& simplex, bool floats, std::int64_t& pivots) {
   const std::vector<Column> artificial = ArtificialBasis(data);
-  const Objective phase_one{true, Goal::kMinimum};
-  const std::vector<Column> first =
-      floats ? simplex.Run(phase_one, artificial, pivots) : artificial;
   const Objective lowest_objective{false, Goal::kMinimum};
-  // The exact run of the second phase proves feasibility itself (its basis solves the data
-  // with every atom at or above 0 and every artificial column at 0), so the first phase is
-  // proved exactly only when that run cannot start: data that fit nothing, or a basis of the
-  // doubles that is not feasible exactly.
-  ExactRun lowest;
-  if (floats && simplex.Feasible()) {
-    const std::vector<Column> guess = simplex.Run(lowest_objective, first, pivots);
-    lowest = ExactSimplex(data, lowest_objective, guess, pivots);
-  }
-  if (lowest.end == SolveEnd::kOptimal) {
-    return lowest;
-  }
-  const ExactRun feasible = ExactFrom(data, phase_one, first, artificial, pivots);
-  if (feasible.end != SolveEnd::kOptimal) {
-    gave_up = GaveUpOr(feasible, "the exact simplex found no basis");
-    return lowest;
-  }
-  for (std::size_t k = 0; k < data.size(); ++k) {
-    if (data.Artificial(feasible.basic[k]) && feasible.x.numerators[k] != 0) {
-      reason = "the probabilities given fit no distribution of the " + std::to_string(data.n) +
-               " events, though those of any " + std::to_string(std::min(data.order, 3)) +
-               " of them do";
-      return lowest;
+  std::vector<Column> guess = artificial;
+  if (floats) {
+    guess = simplex.Run(Objective{true, Goal::kMinimum}, artificial, pivots);
+    if (simplex.Feasible()) {
+      guess = simplex.Run(lowest_objective, guess, pivots);
     }
   }
-  const std::vector<Column> guess =
-      floats ? simplex.Run(lowest_objective, feasible.basic, pivots) : feasible.basic;
-  lowest = ExactFrom(data, lowest_objective, guess, feasible.basic, pivots);
-  if (lowest.end != SolveEnd::kOptimal) {
-    gave_up = GaveUpOr(lowest, "the exact simplex lost its feasible basis");
-  }
-  return lowest;
+  return ExactFrom(data, lowest_objective, guess, artificial, pivots);
 }
 
 // Every intersection given: the distribution over the atoms is the Moebius inversion of the
@@ -284,16 +268,14 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
     first_run = ExactSimplex(data, objective, guess, pivots);
   }
   const bool from_dual_start = first_run.end == SolveEnd::kOptimal;
+  if (first_run.end == SolveEnd::kInfeasible) {
+    return Unsolved(data, first_run);
+  }
   if (!from_dual_start) {
-    std::string reason;
-    std::string gave_up;
     first_goal = Goal::kMinimum;
-    first_run = TwoPhases(data, simplex, floats, pivots, reason, gave_up);
-    if (!reason.empty()) {
-      return Infeasible(std::move(reason));
-    }
-    if (!gave_up.empty()) {
-      return GaveUp(std::move(gave_up));
+    first_run = TwoPhases(data, simplex, floats, pivots);
+    if (first_run.end != SolveEnd::kOptimal) {
+      return Unsolved(data, first_run);
     }
   }
   AtomBound& first_bound = interval[first_goal == Goal::kMinimum ? Side::kLower : Side::kUpper];
@@ -331,7 +313,7 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
     second_run = ExactFrom(data, second_objective, guess, first_run.basic, second_pivots);
   }
   if (second_run.end != SolveEnd::kOptimal) {
-    return GaveUp(GaveUpOr(second_run, "the exact simplex lost its feasible basis"));
+    return Unsolved(data, second_run);
   }
   AtomBound& second_bound = interval[second_goal == Goal::kMinimum ? Side::kLower : Side::kUpper];
   second_bound = BoundOf(data, second_run);

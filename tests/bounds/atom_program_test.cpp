@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <utility>
@@ -272,6 +273,105 @@ INSTANTIATE_TEST_SUITE_P(Systems, AtomRandomCase,
                                            RandomCase{6, 2, 12, 9}, RandomCase{6, 3, 40, 10},
                                            RandomCase{8, 2, 40, 11}, RandomCase{10, 2, 40, 12},
                                            RandomCase{10, 3, 40, 13}, RandomCase{12, 2, 200, 14}));
+
+// Data as programs write them: events on a sample space of 36 points of random weight in
+// doubles, each intersection's probability summed in doubles and written with 17 digits. They
+// differ from data that fit by rounding alone, either way: some fit, some fit nothing, and many
+// are degenerate, where the doubles cannot tell a basis feasible from one that is not.
+struct RoundedCase {
+  std::int32_t n;
+  std::int32_t m;
+  double share;  // of the points in each event
+  unsigned seed;
+};
+
+// The decimal of 17 significant digits that printf writes for x (at or above 0).
+Rational SeventeenDigits(double x) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.16e", x);  // d.dddddddddddddddde+XX
+  const std::string written(text);
+  const std::size_t e = written.find('e');
+  std::string digits = written.substr(0, 1) + written.substr(2, e - 2);
+  const int exponent = std::stoi(written.substr(e + 1)) - 16;
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(exponent)));
+  Rational value{mpz_class(digits)};
+  value = exponent >= 0 ? Rational(value * power) : Rational(value / power);
+  value.canonicalize();
+  return value;
+}
+
+std::vector<Rational> RoundedValues(const RoundedCase& c) {
+  std::mt19937_64 random(c.seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> weight(36);
+  double total = 0.0;
+  for (double& w : weight) {
+    w = unit(random);
+    total += w;
+  }
+  for (double& w : weight) {
+    w /= total;
+  }
+  std::vector<std::uint64_t> events(static_cast<std::size_t>(c.n), 0);
+  for (std::uint64_t& event : events) {
+    for (std::size_t point = 0; point < weight.size(); ++point) {
+      if (unit(random) < c.share) {
+        event |= std::uint64_t{1} << point;
+      }
+    }
+  }
+  std::vector<Rational> values;
+  for (const std::uint32_t subset : SubsetsInFileOrder(c.n, c.m)) {
+    std::uint64_t points = ~std::uint64_t{0};
+    for (std::int32_t i = 0; i < c.n; ++i) {
+      if ((subset >> i) & 1U) {
+        points &= events[static_cast<std::size_t>(i)];
+      }
+    }
+    double sum = 0.0;
+    for (std::size_t point = 0; point < weight.size(); ++point) {
+      if ((points >> point) & 1U) {
+        sum += weight[point];
+      }
+    }
+    values.push_back(SeventeenDigits(sum));
+  }
+  return values;
+}
+
+class AtomRoundedCase : public ::testing::TestWithParam<RoundedCase> {};
+
+// Never an end without an answer: either both bounds, each attained exactly, or the proof that
+// nothing fits, the same as the exact pivots alone find where they run quickly.
+TEST_P(AtomRoundedCase, SolvedOrProvedToFitNothing) {
+  const RoundedCase c = GetParam();
+  const std::vector<Rational> values = RoundedValues(c);
+  const AtomInterval fast = SolveAtomInterval(kUnion, c.n, c.m, values);
+  EXPECT_EQ(fast.gave_up, "");
+  const bool fits = fast.no_distribution_reason.empty();
+  if (fits) {
+    ExpectAttains(fast.lower, kUnion, c.n, c.m, values);
+    ExpectAttains(fast.upper, kUnion, c.n, c.m, values);
+  }
+  if (c.n <= 7) {
+    const AtomInterval exact = SolveAtomInterval(kUnion, c.n, c.m, values, AtomMethod::kExactOnly);
+    EXPECT_EQ(exact.no_distribution_reason, fast.no_distribution_reason);
+    if (fits) {
+      EXPECT_EQ(exact.lower.value, fast.lower.value);
+      EXPECT_EQ(exact.upper.value, fast.upper.value);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, AtomRoundedCase,
+                         ::testing::Values(RoundedCase{5, 2, 0.5, 1}, RoundedCase{6, 3, 0.3, 2},
+                                           RoundedCase{7, 2, 0.1, 3}, RoundedCase{7, 3, 0.5, 4},
+                                           RoundedCase{9, 2, 0.3, 5}, RoundedCase{10, 3, 0.1, 6},
+                                           RoundedCase{11, 2, 0.5, 7}, RoundedCase{12, 2, 0.3, 8},
+                                           RoundedCase{12, 2, 0.5, 9}, RoundedCase{12, 3, 0.3, 10},
+                                           RoundedCase{14, 2, 0.2, 11},
+                                           RoundedCase{16, 2, 0.4, 12}));
 
 // Exchangeable events (every intersection of k events has the same probability): averaging a
 // distribution over the permutations of the events keeps the data and the question's value, so

@@ -15,7 +15,7 @@ bool Counted(const Question& question, std::uint32_t atom) {
 }
 
 AtomData MakeData(const Question& question, std::int32_t n, std::int32_t order,
-                  const std::vector<Rational>& values) {
+                  const std::vector<Rational>& values, const Rational& tolerance) {
   AtomData data;
   data.n = n;
   data.order = order;
@@ -31,10 +31,11 @@ AtomData MakeData(const Question& question, std::int32_t n, std::int32_t order,
   for (std::size_t i = 0; i < data.rows.size(); ++i) {
     data.row_of[data.rows[i]] = static_cast<std::int32_t>(i);
   }
-  data.scale = 1;
+  data.scale = tolerance.get_den();
   for (const Rational& value : values) {
     data.scale = lcm(data.scale, value.get_den());
   }
+  data.tolerance_scaled = tolerance.get_num() * (data.scale / tolerance.get_den());
   data.b = {1.0};
   data.b_scaled = {data.scale};
   for (const Rational& value : values) {
@@ -45,6 +46,9 @@ AtomData MakeData(const Question& question, std::int32_t n, std::int32_t order,
 }
 
 std::vector<std::int32_t> RowsOf(const AtomData& data, Column column) {
+  if (data.Slack(column)) {
+    return {static_cast<std::int32_t>(data.RowOfSlack(column))};
+  }
   if (data.Artificial(column)) {
     return {static_cast<std::int32_t>(column - data.atoms())};
   }
@@ -70,6 +74,9 @@ std::vector<std::int32_t> RowsOf(const AtomData& data, Column column) {
 }
 
 int Cost(const AtomData& data, const Objective& objective, Column column) {
+  if (data.Slack(column)) {
+    return 0;
+  }
   if (objective.phase_one) {
     return data.Artificial(column) ? 1 : 0;
   }

@@ -14,7 +14,10 @@
 namespace unionbound::atoms {
 
 // A column of the program: an atom (the bit mask of the events that occur), or, from
-// `AtomData::atoms` on, the artificial column of one row.
+// `AtomData::atoms` on, the artificial column of one row, or, from `AtomData::atoms` plus the
+// rows on, where the data are known to a tolerance, the slack of one row: how far its
+// intersection's probability lies above the value given less the tolerance (-1 in its row, from
+// 0 to twice the tolerance).
 using Column = std::int64_t;
 
 inline constexpr double kTolerance = 1e-9;
@@ -36,15 +39,25 @@ struct AtomData {
   std::vector<double> b;
   std::vector<mpz_class> b_scaled;  // b times `scale`, whole numbers
   mpz_class scale;
+  // The tolerance times `scale`; 0 where the values are taken as given (no slack columns).
+  mpz_class tolerance_scaled;
 
   std::size_t size() const { return rows.size(); }
   Column atoms() const { return Column{1} << n; }
-  bool Artificial(Column column) const { return column >= atoms(); }
+  bool Artificial(Column column) const {
+    return column >= atoms() && column < atoms() + static_cast<Column>(size());
+  }
+  bool Slack(Column column) const { return column >= atoms() + static_cast<Column>(size()); }
+  Column SlackOf(std::size_t row) const { return atoms() + static_cast<Column>(size() + row); }
+  std::size_t RowOfSlack(Column column) const {
+    return static_cast<std::size_t>(column - atoms()) - size();
+  }
 };
 
-// The data of the intersections of orders 1 .. order, one value each in the file's order.
+// The data of the intersections of orders 1 .. order, one value each in the file's order, each
+// known to within `tolerance` (0: exactly).
 AtomData MakeData(const Question& question, std::int32_t n, std::int32_t order,
-                  const std::vector<Rational>& values);
+                  const std::vector<Rational>& values, const Rational& tolerance = Rational(0));
 
 // The rows of a column: for an atom, every given intersection of events that all occur in it.
 std::vector<std::int32_t> RowsOf(const AtomData& data, Column column);

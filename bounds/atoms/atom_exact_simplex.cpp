@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace unionbound::atoms {
@@ -13,11 +14,13 @@ std::int64_t MostExactPivots(const AtomData& data) {
 
 namespace {
 
-// The first atom outside the basis (in increasing order) whose reduced cost under the duals
-// y is negative, in exact arithmetic, or -1. The doubles decide every atom whose reduced cost
-// lies clearly away from 0; only the others are summed exactly.
+// An atom outside the basis whose reduced cost under the duals y is negative, in exact
+// arithmetic, or -1: with `first`, the first in increasing order (Bland's rule); else the one
+// the doubles find most negative, where one is clearly so, and the first otherwise. The doubles
+// decide every atom whose reduced cost lies clearly away from 0; only the others are summed
+// exactly.
 Column FirstImproving(const AtomData& data, const Objective& objective, const IntegerSolution& y,
-                      const std::vector<char>& atom_basic) {
+                      const std::vector<char>& atom_basic, bool first = true) {
   const std::size_t size = data.size();
   std::vector<double> y_double(size);
   std::vector<double> y_size(size);
@@ -28,6 +31,23 @@ Column FirstImproving(const AtomData& data, const Objective& objective, const In
   const std::vector<double> sums = SpreadOverAtoms(data, y_double);
   const std::vector<double> sizes = SpreadOverAtoms(data, y_size);
   mpz_class exact;
+  if (!first) {
+    Column steepest = -1;
+    double lowest = 0.0;
+    for (Column atom = 0; atom < data.atoms(); ++atom) {
+      const auto a = static_cast<std::size_t>(atom);
+      const int cost = Cost(data, objective, atom);
+      const double reduced = cost - sums[a];
+      if (!atom_basic[a] && reduced < -1e-11 * (std::abs(cost) + sizes[a]) - 1e-300 &&
+          reduced < lowest) {
+        steepest = atom;
+        lowest = reduced;
+      }
+    }
+    if (steepest >= 0) {
+      return steepest;
+    }
+  }
   for (Column atom = 0; atom < data.atoms(); ++atom) {
     const auto a = static_cast<std::size_t>(atom);
     if (atom_basic[a]) {
@@ -54,46 +74,100 @@ Column FirstImproving(const AtomData& data, const Objective& objective, const In
   return -1;
 }
 
+// The slack columns outside the basis whose reduced cost under the duals y improves the
+// objective in the direction they can move: up from 0, down from the top, either way from
+// between. The first such, with the direction (+1 up, -1 down), or -1.
+std::pair<Column, int> FirstImprovingSlack(const AtomData& data, const IntegerSolution& y,
+                                           const std::vector<mpz_class>& at,
+                                           const std::vector<char>& slack_basic) {
+  const mpz_class top = 2 * data.tolerance_scaled;
+  for (std::size_t row = 1; row < data.size(); ++row) {
+    if (slack_basic[row]) {
+      continue;
+    }
+    // The column is -e_row at cost 0: its reduced cost is y_row.
+    const int reduced = sgn(y.numerators[row]);
+    if ((reduced < 0 && at[row] < top) || (reduced > 0 && at[row] > 0)) {
+      return {data.SlackOf(row), -reduced};
+    }
+  }
+  return {-1, 0};
+}
+
 }  // namespace
 
 ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vector<Column> basic,
                       std::int64_t& pivots) {
   const std::size_t size = data.size();
   const Objective repair{true, objective.goal};
+  const bool slacks = data.tolerance_scaled > 0;
+  const mpz_class top = 2 * data.tolerance_scaled;  // a slack's upper bound
   ExactRun run;
   ModularSystem system;
   std::vector<char> atom_basic(static_cast<std::size_t>(data.atoms()), 0);
+  std::vector<char> slack_basic(size, 0);
+  // Each slack outside the basis at 0, at the top or, from the start until it first moves,
+  // halfway: the value given.
+  std::vector<mpz_class> at(size, data.tolerance_scaled);
+  std::vector<Column> factored;
+  // The most improving atom enters while the steps make progress; after this many steps in a
+  // row that move nothing, Bland's rule, which cannot cycle, until one does. A step that moves
+  // lowers the objective, so no basis comes back.
+  constexpr int kStallsBeforeBland = 30;
+  int stalled = 0;
   for (std::int64_t step = 0;; ++step) {
     if (step > MostExactPivots(data)) {
       run.end = SolveEnd::kGaveUp;
       return run;
     }
-    std::vector<std::int8_t> matrix(size * size, 0);
-    std::fill(atom_basic.begin(), atom_basic.end(), 0);
-    for (std::size_t k = 0; k < size; ++k) {
-      for (const std::int32_t r : RowsOf(data, basic[k])) {
-        matrix[static_cast<std::size_t>(r) * size + k] = 1;
+    if (basic != factored) {  // a slack that moves from one end to the other keeps the basis
+      std::vector<std::int8_t> matrix(size * size, 0);
+      std::fill(atom_basic.begin(), atom_basic.end(), 0);
+      std::fill(slack_basic.begin(), slack_basic.end(), 0);
+      for (std::size_t k = 0; k < size; ++k) {
+        const std::int8_t entry = data.Slack(basic[k]) ? -1 : 1;
+        for (const std::int32_t r : RowsOf(data, basic[k])) {
+          matrix[static_cast<std::size_t>(r) * size + k] = entry;
+        }
+        if (data.Slack(basic[k])) {
+          slack_basic[data.RowOfSlack(basic[k])] = 1;
+        } else if (!data.Artificial(basic[k])) {
+          atom_basic[static_cast<std::size_t>(basic[k])] = 1;
+        }
       }
-      if (!data.Artificial(basic[k])) {
-        atom_basic[static_cast<std::size_t>(basic[k])] = 1;
+      if (!system.Factor(matrix, size)) {
+        return run;
+      }
+      factored = basic;
+    }
+    // b less the tolerance in each row of an intersection, and the slacks outside the basis
+    // moved to this side at their values.
+    std::vector<mpz_class> rhs = data.b_scaled;
+    if (slacks) {
+      for (std::size_t row = 1; row < size; ++row) {
+        rhs[row] -= data.tolerance_scaled;
+        if (!slack_basic[row]) {
+          rhs[row] += at[row];
+        }
       }
     }
-    if (!system.Factor(matrix, size)) {
-      return run;
-    }
-    IntegerSolution x = system.Solve(data.b_scaled);
+    IntegerSolution x = system.Solve(rhs);
     if (x.numerators.empty()) {
       return run;
     }
     run.basic = basic;
-    // A value outside what the data allow: an atom below 0, an artificial column off 0. While
-    // any is, the steps lower their sum (each costs 1 in the direction that mends it); then the
-    // objective's own steps follow from a feasible basis.
+    // A value outside what the data allow: an atom below 0, an artificial column off 0, a slack
+    // outside its range. While any is, the steps lower their sum (each costs 1 in the direction
+    // that mends it); then the objective's own steps follow from a feasible basis.
     std::vector<int> off(size, 0);
     bool feasible = true;
     for (std::size_t k = 0; k < size; ++k) {
       const int sign = sgn(x.numerators[k]);
-      off[k] = data.Artificial(basic[k]) ? sign : std::min(sign, 0);
+      if (data.Slack(basic[k])) {
+        off[k] = sign < 0 ? -1 : (x.numerators[k] > top * x.denominator ? 1 : 0);
+      } else {
+        off[k] = data.Artificial(basic[k]) ? sign : std::min(sign, 0);
+      }
       feasible = feasible && off[k] == 0;
     }
     // The first phase cannot go below 0: a feasible distribution ends it whatever the duals
@@ -107,65 +181,108 @@ ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vec
     for (std::size_t k = 0; k < size; ++k) {
       costs[k] = feasible ? Cost(data, objective, basic[k]) : off[k];
     }
-    const IntegerSolution y = system.Solve(costs, true);
+    IntegerSolution y = system.Solve(costs, true);
     if (y.numerators.empty()) {
       return run;
     }
-    const Column entering = FirstImproving(data, feasible ? objective : repair, y, atom_basic);
+    Column entering = FirstImproving(data, feasible ? objective : repair, y, atom_basic,
+                                     stalled > kStallsBeforeBland);
+    int direction = 1;
+    if (entering < 0 && slacks) {
+      std::tie(entering, direction) = FirstImprovingSlack(data, y, at, slack_basic);
+    }
     if (entering < 0) {
       // Without a feasible basis, y proves that none exists: y . a <= 0 for every atom's
       // column a, while y . b, the sum of the values off their bounds, is above 0.
       run.end = feasible ? SolveEnd::kOptimal : SolveEnd::kInfeasible;
       run.x = std::move(x);
+      run.y = std::move(y);
       return run;
     }
     std::vector<mpz_class> column(size, 0);
     for (const std::int32_t r : RowsOf(data, entering)) {
-      column[static_cast<std::size_t>(r)] = 1;
+      column[static_cast<std::size_t>(r)] = data.Slack(entering) ? -1 : 1;
     }
     const IntegerSolution alpha = system.Solve(column);
     if (alpha.numerators.empty()) {
       return run;
     }
-    // The step along the entering column that each basic value allows, as x_k / alpha_k with
-    // the sign moved to the numerator (none where it allows any step): an atom at or above 0
-    // until it reaches 0, an artificial column at 0 not at all, a value off its bound until it
-    // reaches its bound. Compared by cross products of numerators, ties to the least column.
-    auto limit = [&](std::size_t k) -> std::optional<std::pair<mpz_class, mpz_class>> {
-      const mpz_class& a = alpha.numerators[k];
-      if (a == 0) {
+    // The step along the entering column that each basic value allows (it moves by -t
+    // direction alpha_k): an atom at or above 0 until it reaches 0, a slack within its range
+    // until it reaches an end, an artificial column at 0 not at all, a value off its bound
+    // until it reaches that bound. Ties to the least column.
+    struct Limit {
+      Rational step;
+      bool at_top = false;  // the end it reaches: the slack's top, else 0
+    };
+    auto limit = [&](std::size_t k) -> std::optional<Limit> {
+      const int g = direction * sgn(alpha.numerators[k]);
+      if (g == 0) {
         return std::nullopt;
       }
-      const bool artificial = data.Artificial(basic[k]);
-      if (off[k] == 0 && artificial) {
-        return std::make_pair(mpz_class(0), mpz_class(1));
+      if (data.Artificial(basic[k]) && off[k] == 0) {
+        return Limit{Rational(0), false};
       }
-      if (off[k] == 0 ? a < 0 : sgn(a) != off[k]) {
-        return std::nullopt;
+      const bool slack = data.Slack(basic[k]);
+      bool at_top = false;
+      if (off[k] < 0 || (off[k] == 0 && g < 0)) {
+        // Rising: below 0 it reaches 0; within its range a slack reaches its top.
+        if (g > 0 || (off[k] == 0 && !slack)) {
+          return std::nullopt;
+        }
+        at_top = off[k] == 0;
+      } else {
+        // Falling: above its range it reaches the top (a slack's; an artificial's is 0); within
+        // it, 0.
+        if (g < 0) {
+          return std::nullopt;
+        }
+        at_top = off[k] > 0 && slack;
       }
-      return a > 0 ? std::make_pair(x.numerators[k], a)
-                   : std::make_pair(mpz_class(-x.numerators[k]), mpz_class(-a));
+      const Rational value(x.numerators[k], x.denominator);
+      const Rational rate(mpz_class(direction * alpha.numerators[k]), alpha.denominator);
+      Rational step = (value - (at_top ? Rational(top) : Rational(0))) / rate;
+      step.canonicalize();
+      return Limit{std::move(step), at_top};
     };
     std::ptrdiff_t leaving = -1;
-    std::pair<mpz_class, mpz_class> least;
+    Limit least;
+    if (data.Slack(entering)) {
+      // Its own range: from an end to the other, or from halfway to the end it moves to.
+      const mpz_class& now = at[data.RowOfSlack(entering)];
+      least.step = Rational(direction > 0 ? mpz_class(top - now) : now);
+    }
     for (std::size_t k = 0; k < size; ++k) {
-      auto ratio = limit(k);
+      std::optional<Limit> ratio = limit(k);
       if (!ratio) {
         continue;
       }
-      const int order = leaving < 0 ? -1
-                                    : cmp(mpz_class(ratio->first * least.second),
-                                          mpz_class(least.first * ratio->second));
-      if (order < 0 || (order == 0 && basic[k] < basic[static_cast<std::size_t>(leaving)])) {
+      const bool first = leaving < 0 && !data.Slack(entering);
+      if (first || ratio->step < least.step ||
+          (ratio->step == least.step && leaving >= 0 &&
+           basic[k] < basic[static_cast<std::size_t>(leaving)])) {
         leaving = static_cast<std::ptrdiff_t>(k);
         least = std::move(*ratio);
       }
     }
-    if (leaving < 0) {
+    if (leaving < 0 && !data.Slack(entering)) {
       return run;
     }
-    basic[static_cast<std::size_t>(leaving)] = entering;
+    stalled = least.step == 0 ? stalled + 1 : 0;
     ++pivots;
+    if (data.Slack(entering)) {
+      mpz_class& now = at[data.RowOfSlack(entering)];
+      if (leaving < 0) {
+        now = direction > 0 ? top : mpz_class(0);  // to its other end; the basis stays
+        continue;
+      }
+      now = 0;  // in the basis, where this value no longer counts
+    }
+    const Column left = basic[static_cast<std::size_t>(leaving)];
+    if (data.Slack(left)) {
+      at[data.RowOfSlack(left)] = least.at_top ? top : mpz_class(0);  // out at the end it reached
+    }
+    basic[static_cast<std::size_t>(leaving)] = entering;
   }
 }
 

@@ -47,7 +47,7 @@ AtomBound BoundOf(const AtomData& data, const ExactRun& run) {
   const mpz_class denominator = run.x.denominator * data.scale;
   for (std::size_t k = 0; k < data.size(); ++k) {
     const Column column = run.basic[k];
-    if (data.Artificial(column) || run.x.numerators[k] == 0) {
+    if (column >= data.atoms() || run.x.numerators[k] == 0) {
       continue;
     }
     Rational probability(run.x.numerators[k], denominator);
@@ -135,19 +135,77 @@ std::vector<Column> DualStart(const AtomData& data, Goal goal) {
   return {};
 }
 
+// The doubles' basis for the smallest value from the artificial basis: their first phase, then
+// their second where the first ends feasible. The artificial basis without the doubles.
+std::vector<Column> FloatLowest(const AtomData& data, FloatSimplex& simplex, bool floats,
+                                std::int64_t& pivots) {
+  std::vector<Column> guess = ArtificialBasis(data);
+  if (floats) {
+    guess = simplex.Run(Objective{true, Goal::kMinimum}, guess, pivots);
+    if (simplex.Feasible()) {
+      guess = simplex.Run(Objective{false, Goal::kMinimum}, guess, pivots);
+    }
+  }
+  return guess;
+}
+
 // The smallest value from the artificial basis: the doubles' two phases, then their basis
 // proved (and mended) exactly.
 ExactRun TwoPhases(const AtomData& data, FloatSimplex& simplex, bool floats, std::int64_t& pivots) {
-  const std::vector<Column> artificial = ArtificialBasis(data);
-  const Objective lowest_objective{false, Goal::kMinimum};
-  std::vector<Column> guess = artificial;
-  if (floats) {
-    guess = simplex.Run(Objective{true, Goal::kMinimum}, artificial, pivots);
-    if (simplex.Feasible()) {
-      guess = simplex.Run(lowest_objective, guess, pivots);
+  const std::vector<Column> guess = FloatLowest(data, simplex, floats, pivots);
+  return ExactFrom(data, Objective{false, Goal::kMinimum}, guess, ArtificialBasis(data), pivots);
+}
+
+// y . b / (the sum of |y_i| over the rows of intersections): for duals y with y . a <= 0 for
+// every atom's column a, no distribution gives each intersection its value to within less.
+Rational ToleranceNeeded(const AtomData& data, const IntegerSolution& y) {
+  mpz_class gain = 0;
+  mpz_class spread = 0;
+  for (std::size_t row = 0; row < data.size(); ++row) {
+    gain += y.numerators[row] * data.b_scaled[row];
+    if (row > 0) {
+      spread += abs(y.numerators[row]);
     }
   }
-  return ExactFrom(data, lowest_objective, guess, artificial, pivots);
+  if (spread == 0) {
+    return Rational(0);
+  }
+  Rational needed(gain, spread * data.scale);
+  needed.canonicalize();
+  return needed;
+}
+
+// Both bounds where each value is known to within the data's tolerance: the doubles solve the
+// values as given (whether or not they fit), and the exact pivots set out from their bases with
+// every slack halfway, at the value given.
+AtomInterval ToleranceInterval(const AtomData& data, FloatSimplex& simplex, bool floats,
+                               const std::string& tolerance_words) {
+  AtomInterval interval;
+  std::vector<Column> guess;
+  for (const Goal goal : {Goal::kMinimum, Goal::kMaximum}) {
+    const auto start = std::chrono::steady_clock::now();
+    std::int64_t pivots = 0;
+    const Objective objective{false, goal};
+    if (goal == Goal::kMinimum) {
+      guess = FloatLowest(data, simplex, floats, pivots);
+    } else if (floats) {
+      guess = simplex.Run(objective, guess, pivots);
+    }
+    const ExactRun run = ExactFrom(data, objective, guess, ArtificialBasis(data), pivots);
+    if (run.end == SolveEnd::kInfeasible) {
+      return Infeasible("the probabilities given fit no distribution of the " +
+                        std::to_string(data.n) + " events even when each is moved by up to " +
+                        tolerance_words);
+    }
+    if (run.end != SolveEnd::kOptimal) {
+      return Unsolved(data, run);
+    }
+    AtomBound& bound = interval[goal == Goal::kMinimum ? Side::kLower : Side::kUpper];
+    bound = BoundOf(data, run);
+    bound.pivots = pivots;
+    bound.seconds = SecondsSince(start);
+  }
+  return interval;
 }
 
 // Every intersection given: the distribution over the atoms is the Moebius inversion of the
@@ -227,14 +285,75 @@ std::string AtomProgramLimit(std::int32_t n, std::int32_t m) {
   return "";
 }
 
-AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::int32_t m,
-                               const std::vector<Rational>& values, AtomMethod method) {
-  if (n < 0 || m < 0 || !AtomProgramLimit(n, m).empty()) {
-    throw std::invalid_argument(AtomProgramLimit(n, m));
+std::string AtomToleranceLimit(std::int32_t n, std::int32_t m) {
+  if (std::string limit = AtomProgramLimit(n, m); !limit.empty() || m < n) {
+    return limit;
+  }
+  const auto rows = static_cast<std::int64_t>(SubsetsInFileOrder(n, n).size()) + 1;
+  if (rows > kMostAtomRows) {
+    return "the bounds from every intersection known to a tolerance take at most " +
+           std::to_string(kMostAtomRows) + " intersections (with the empty one); every order of " +
+           std::to_string(n) + " events gives " + std::to_string(rows);
+  }
+  return "";
+}
+
+Rational SmallestTolerance(std::int32_t n, std::int32_t m, const std::vector<Rational>& values,
+                           AtomMethod method) {
+  if (n < 0 || m < 0 || !AtomToleranceLimit(n, m).empty()) {
+    throw std::invalid_argument(AtomToleranceLimit(n, m));
   }
   const std::int32_t order = std::min(m, n);
   if (values.size() != SubsetsInFileOrder(n, order).size()) {
     throw std::invalid_argument("one value for each intersection of up to m events is needed");
+  }
+  const Objective feasible{true, Goal::kMinimum};
+  AtomData data = MakeData(kUnion, n, order, values);
+  std::vector<Column> basis = ArtificialBasis(data);
+  std::int64_t pivots = 0;
+  if (method == AtomMethod::kFloatThenExact) {
+    FloatSimplex simplex(data);
+    basis = simplex.Run(feasible, basis, pivots);
+  }
+  ExactRun run = ExactFrom(data, feasible, basis, ArtificialBasis(data), pivots);
+  // Each proof that nothing fits gives a tolerance that is needed; the next run allows that
+  // much, and either fits (the smallest, then) or proves a larger one needed (Dinkelbach's
+  // steps on the ratio, each from the last basis).
+  Rational needed(0);
+  while (run.end == SolveEnd::kInfeasible) {
+    const Rational next = ToleranceNeeded(data, run.y);
+    if (next <= needed) {
+      throw std::logic_error("the tolerance needed did not grow");
+    }
+    needed = next;
+    std::vector<Column> last = run.basic;
+    data = MakeData(kUnion, n, order, values, needed);
+    run = ExactFrom(data, feasible, last, ArtificialBasis(data), pivots);
+  }
+  if (run.end != SolveEnd::kOptimal) {
+    throw std::logic_error("no basis was found for the tolerance needed");
+  }
+  return needed;
+}
+
+AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::int32_t m,
+                               const std::vector<Rational>& values, AtomMethod method,
+                               const Rational& tolerance) {
+  if (n < 0 || m < 0 || !AtomProgramLimit(n, m).empty()) {
+    throw std::invalid_argument(AtomProgramLimit(n, m));
+  }
+  if (tolerance > 0 && !AtomToleranceLimit(n, m).empty()) {
+    throw std::invalid_argument(AtomToleranceLimit(n, m));
+  }
+  const std::int32_t order = std::min(m, n);
+  if (values.size() != SubsetsInFileOrder(n, order).size()) {
+    throw std::invalid_argument("one value for each intersection of up to m events is needed");
+  }
+  const bool floats = method == AtomMethod::kFloatThenExact;
+  if (tolerance > 0) {
+    const AtomData data = MakeData(question, n, order, values, tolerance);
+    FloatSimplex simplex(data);
+    return ToleranceInterval(data, simplex, floats, ShortDecimal(tolerance));
   }
   if (std::string reason = FirstLocalInconsistency(n, order, values); !reason.empty()) {
     return Infeasible(std::move(reason));
@@ -243,7 +362,6 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
     return FromEveryOrder(question, n, values);
   }
   const AtomData data = MakeData(question, n, order, values);
-  const bool floats = method == AtomMethod::kFloatThenExact;
   FloatSimplex simplex(data);
   AtomInterval interval;
 

@@ -40,6 +40,10 @@ std::string EventWords(std::uint32_t subset);
 // in words that name both.
 std::string AtomProgramLimit(std::int32_t n, std::int32_t m);
 
+// The same for data known to a tolerance, where every order given is a program too: empty, or
+// why not.
+std::string AtomToleranceLimit(std::int32_t n, std::int32_t m);
+
 struct AtomBound {
   SolveEnd status = SolveEnd::kInfeasible;
   Rational value;
@@ -68,8 +72,19 @@ enum class AtomMethod {
 // Both bounds of the question from the values of SubsetsInFileOrder(n, m), in that order. The
 // caller checks AtomProgramLimit first; throws std::invalid_argument for values of another count
 // or n, m beyond the limits.
+//
+// With a `tolerance` above 0, the bounds over every distribution that gives each intersection a
+// probability within the tolerance of its value (the empty one still 1): data known to +-EPS,
+// or rounded. The values may then be anything; where even so nothing fits, the reason says so.
 AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::int32_t m,
                                const std::vector<Rational>& values,
-                               AtomMethod method = AtomMethod::kFloatThenExact);
+                               AtomMethod method = AtomMethod::kFloatThenExact,
+                               const Rational& tolerance = Rational(0));
+
+// The smallest tolerance with which the values fit a distribution (0 where they fit as given),
+// exactly: the largest y . b / sum |y_i| over the duals y that no atom's column prices above 0.
+// The caller checks AtomToleranceLimit first.
+Rational SmallestTolerance(std::int32_t n, std::int32_t m, const std::vector<Rational>& values,
+                           AtomMethod method = AtomMethod::kFloatThenExact);
 
 }  // namespace unionbound

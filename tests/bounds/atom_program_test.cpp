@@ -373,6 +373,156 @@ INSTANTIATE_TEST_SUITE_P(Systems, AtomRoundedCase,
                                            RoundedCase{14, 2, 0.2, 11},
                                            RoundedCase{16, 2, 0.4, 12}));
 
+// The values of a case, exactly; `moved` is added to each.
+std::vector<Rational> ValuesOf(const std::vector<std::string>& texts) {
+  std::vector<Rational> values;
+  for (const std::string& text : texts) {
+    values.emplace_back(text);
+    values.back().canonicalize();
+  }
+  return values;
+}
+
+// The distribution gives each intersection its value to within the tolerance, and the question
+// the bound.
+void ExpectAttainsWithin(const AtomBound& bound, const Question& question, std::int32_t n,
+                         std::int32_t m, const std::vector<Rational>& values,
+                         const Rational& tolerance) {
+  ASSERT_EQ(bound.status, SolveEnd::kOptimal);
+  Rational total;
+  Rational counted;
+  for (const auto& [atom, probability] : bound.distribution) {
+    EXPECT_GT(probability, 0);
+    total += probability;
+    if (IsCounted(question, atom)) {
+      counted += probability;
+    }
+  }
+  EXPECT_EQ(total, 1);
+  EXPECT_EQ(counted, bound.value);
+  const std::vector<std::uint32_t> subsets = SubsetsInFileOrder(n, m);
+  for (std::size_t i = 0; i < subsets.size(); ++i) {
+    Rational given;
+    for (const auto& [atom, probability] : bound.distribution) {
+      if ((atom & subsets[i]) == subsets[i]) {
+        given += probability;
+      }
+    }
+    EXPECT_LE(abs(given - values[i]), tolerance) << "intersection " << EventWords(subsets[i]);
+  }
+}
+
+struct ToleranceCase {
+  const char* name;
+  std::int32_t n;
+  std::int32_t m;
+  std::vector<std::string> values;
+  std::string tolerance;
+  std::string lower;  // the union's bounds
+  std::string upper;
+};
+
+class AtomToleranceCase : public ::testing::TestWithParam<ToleranceCase> {};
+
+// Known intervals of data moved by up to the tolerance, by both methods.
+TEST_P(AtomToleranceCase, UnionInterval) {
+  const ToleranceCase& c = GetParam();
+  const std::vector<Rational> values = ValuesOf(c.values);
+  const Rational tolerance(c.tolerance);
+  for (const AtomMethod method : {AtomMethod::kFloatThenExact, AtomMethod::kExactOnly}) {
+    const AtomInterval interval = SolveAtomInterval(kUnion, c.n, c.m, values, method, tolerance);
+    ASSERT_EQ(interval.no_distribution_reason, "");
+    EXPECT_EQ(interval.lower.value, Rational(c.lower));
+    EXPECT_EQ(interval.upper.value, Rational(c.upper));
+    ExpectAttainsWithin(interval.lower, kUnion, c.n, c.m, values, tolerance);
+    ExpectAttainsWithin(interval.upper, kUnion, c.n, c.m, values, tolerance);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AtomToleranceCase,
+    ::testing::Values(
+        // One event: [p - e, p + e] within [0, 1].
+        ToleranceCase{"OneEvent", 1, 1, {"3/10"}, "1/10", "1/5", "2/5"},
+        ToleranceCase{"OneEventNearOne", 1, 1, {"19/20"}, "1/10", "17/20", "1"},
+        // Frechet's bounds of the moved values: max(p_i) - e and S_1 + n e.
+        ToleranceCase{"Frechet", 3, 1, {"1/5", "1/2", "1/10"}, "1/20", "9/20", "19/20"},
+        // Disjoint pairs known to 1/100: each pair may hold up to 1/100.
+        // Disjoint events known to 1/100: each pair may hold 1/100 and the events 19/100.
+        ToleranceCase{
+            "Disjoint", 3, 2, {"1/5", "1/5", "1/5", "0", "0", "0"}, "1/100", "27/50", "63/100"},
+        // Values that fit nothing as given (a pair above its event) but do once moved: the pair
+        // and the first event meet at 9/40, and the union is the second event.
+        ToleranceCase{"PairAboveSingle", 2, 2, {"1/5", "1/2", "1/4"}, "1/40", "19/40", "21/40"},
+        // Every order given is a program too.
+        ToleranceCase{"EveryOrder", 2, 2, {"1/2", "1/2", "1/4"}, "1/100", "18/25", "39/50"}),
+    [](const ::testing::TestParamInfo<ToleranceCase>& info) { return info.param.name; });
+
+struct SmallestCase {
+  const char* name;
+  std::int32_t n;
+  std::int32_t m;
+  std::vector<std::string> values;
+  std::string smallest;
+};
+
+class AtomSmallestToleranceCase : public ::testing::TestWithParam<SmallestCase> {};
+
+TEST_P(AtomSmallestToleranceCase, IsExact) {
+  const SmallestCase& c = GetParam();
+  const std::vector<Rational> values = ValuesOf(c.values);
+  for (const AtomMethod method : {AtomMethod::kFloatThenExact, AtomMethod::kExactOnly}) {
+    EXPECT_EQ(SmallestTolerance(c.n, c.m, values, method), Rational(c.smallest));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AtomSmallestToleranceCase,
+    ::testing::Values(
+        SmallestCase{"Fits", 3, 2, {"1/2", "1/4", "1/8", "1/4", "1/8", "1/8"}, "0"},
+        // The pair 1/10 above its first event: each moves halfway.
+        SmallestCase{"PairAboveSingle", 2, 2, {"1/5", "1/2", "3/10"}, "1/20"},
+        SmallestCase{"AboveOne", 1, 1, {"6/5"}, "1/5"},
+        // Three disjoint halves: the union S_1 - S_2 >= 3 (1/2 - e) - 3 e must stay at most 1.
+        SmallestCase{"OnlyTheWhole", 3, 2, {"1/2", "1/2", "1/2", "0", "0", "0"}, "1/12"},
+        // Four disjoint thirds: S_1 - S_2 >= 4 (1/3 - e) - 6 e, which no union above 1 has;
+        // each pair-only atom at 1/30 meets it.
+        SmallestCase{"FourDisjointThirds",
+                     4,
+                     3,
+                     {"1/3", "1/3", "1/3", "1/3", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"},
+                     "1/30"}),
+    [](const ::testing::TestParamInfo<SmallestCase>& info) { return info.param.name; });
+
+// On rounded data: the smallest tolerance fits and anything less does not; with it (or any
+// more) the interval holds the interval of the data as given, where they fit.
+TEST_P(AtomRoundedCase, SmallestToleranceIsTheEdge) {
+  const RoundedCase c = GetParam();
+  if (c.n > 9) {
+    GTEST_SKIP() << "the exact pivots alone move the slacks: too slow here";
+  }
+  const std::vector<Rational> values = RoundedValues(c);
+  const Rational smallest = SmallestTolerance(c.n, c.m, values);
+  const AtomInterval given = SolveAtomInterval(kUnion, c.n, c.m, values);
+  EXPECT_EQ(smallest == 0, given.no_distribution_reason.empty());
+  const Rational tolerance = smallest == 0 ? Rational(1, 1000000000) : smallest;
+  const AtomInterval moved =
+      SolveAtomInterval(kUnion, c.n, c.m, values, AtomMethod::kFloatThenExact, tolerance);
+  ASSERT_EQ(moved.no_distribution_reason, "");
+  ASSERT_EQ(moved.gave_up, "");
+  ExpectAttainsWithin(moved.lower, kUnion, c.n, c.m, values, tolerance);
+  ExpectAttainsWithin(moved.upper, kUnion, c.n, c.m, values, tolerance);
+  if (smallest == 0) {
+    EXPECT_LE(moved.lower.value, given.lower.value);
+    EXPECT_GE(moved.upper.value, given.upper.value);
+  } else {
+    const Rational less = smallest * Rational(999999, 1000000);
+    const AtomInterval short_of_it =
+        SolveAtomInterval(kUnion, c.n, c.m, values, AtomMethod::kFloatThenExact, less);
+    EXPECT_NE(short_of_it.no_distribution_reason, "");
+  }
+}
+
 // Exchangeable events (every intersection of k events has the same probability): averaging a
 // distribution over the permutations of the events keeps the data and the question's value, so
 // the interval is the sums' sharp interval exactly.

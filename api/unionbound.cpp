@@ -213,6 +213,8 @@ IndividualBound IndividualOf(const IntersectionBounds& found, std::size_t place)
   out.fraction = best.value.get_str();
   out.method = best.method;
   out.seconds = found.seconds;
+  // The atoms' optimum is attained; so is the sums' one value, by every distribution.
+  out.sharp = (found.atoms_solved && place < 2) || found.decided_by_sums;
   if (found.atoms_solved && place < 2) {
     const AtomBound& atoms = found.atoms[best.side];
     out.atoms = static_cast<std::int64_t>(atoms.distribution.size());
@@ -229,6 +231,9 @@ IndividualBounds IndividualOf(const IntersectionBounds& found) {
     out.lower.status = Status::kInfeasible;
     out.upper.status = Status::kInfeasible;
     out.no_distribution_reason = found.no_distribution_reason;
+    if (found.smallest_tolerance > 0) {
+      out.smallest_tolerance = found.smallest_tolerance.get_str();
+    }
     return out;
   }
   out.lower = IndividualOf(found, found.lower);
@@ -288,8 +293,38 @@ Bound ImpossibleBound() {
   return bound;
 }
 
+// Options::tolerance exactly: 0 where none is given; a refusal for text that is no number, a
+// value below 0, or n, m beyond the program over the atoms.
+Rational ToleranceOf(const Options& options, std::int32_t n, std::int32_t m) {
+  if (options.tolerance.empty()) {
+    return Rational(0);
+  }
+  const std::optional<Rational> tolerance = ExactDecimalOrFraction(options.tolerance);
+  if (!tolerance || *tolerance < 0) {
+    throw Error("the tolerance must be a number at or above 0 (\"1e-15\", \"1/1000\"), not \"" +
+                options.tolerance + "\"");
+  }
+  if (*tolerance > 0 && !options.individual) {
+    throw Error("a tolerance applies to the bounds from every intersection (individual) only");
+  }
+  if (*tolerance > 0) {
+    if (const std::string limit = AtomToleranceLimit(n, std::min(m, n)); !limit.empty()) {
+      throw Error("a tolerance needs the program over the atoms: " + limit);
+    }
+  }
+  return *tolerance;
+}
+
 // Every figure asked for, from the moments as loaded.
 Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Options& options) {
+  const Rational tolerance = ToleranceOf(options, n, static_cast<std::int32_t>(data.S.size()) - 1);
+  if (tolerance > 0 && !data.impossible.empty()) {
+    // Data known only to within the tolerance are judged by the program over the atoms, which
+    // allows for it; the sums are solved as written.
+    data.warnings.push_back("warning: " + data.impossible + "; a tolerance of " +
+                            ShortDecimal(tolerance) + " is allowed for");
+    data.impossible.clear();
+  }
   Bounds bounds;
   bounds.n = n;
   bounds.m = static_cast<std::int32_t>(data.S.size()) - 1;
@@ -345,13 +380,26 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
     sums.lower = sharp.lower.value;
     sums.upper = sharp.upper.value;
     sums.no_distribution_reason = bounds.no_distribution_reason;
+    IntersectionSettings settings;
+    settings.tolerance = tolerance;
+    settings.time_limit = options.time_limit;
     const IntersectionBounds found =
-        SolveIntersectionBounds(question, n, bounds.m, data.values, sums);
+        SolveIntersectionBounds(question, n, bounds.m, data.values, sums, settings);
     if (!found.gave_up.empty()) {
       // A proof the exact pivots could not finish: no bound is given as if it were one.
-      throw Error("the bounds from every intersection: " + found.gave_up, Error::Cause::kInput);
+      throw Error("the bounds from every intersection: " + found.gave_up + " (" +
+                      ShortestDecimal(options.time_limit) + " s)",
+                  Error::Cause::kTimeLimit);
     }
     bounds.individual = IndividualOf(found);
+    if (tolerance > 0) {
+      bounds.individual.tolerance = NearestDouble(tolerance);
+      bounds.individual.tolerance_fraction = tolerance.get_str();
+      bounds.notes.push_back(
+          "note: the bounds from every intersection are over every "
+          "distribution that gives each intersection a probability within " +
+          ShortDecimal(tolerance) + " of the value given");
+    }
     if (found.decided_by_sums) {
       bounds.notes.push_back(
           "note: the sums S_1 .. S_m fix the probability, so the bounds from every intersection "

@@ -23,8 +23,11 @@ namespace {
 // What the front asks: the question by its keyword ("at_least", with r; "union" for the union),
 // the rows by order and the classical bounds.
 unionbound::Options OptionsOf(const std::string& kind, std::int32_t r, bool by_order,
-                              bool classical, bool accept_short, bool individual = false) {
+                              bool classical, bool accept_short, bool individual = false,
+                              const std::string& tolerance = "", double time_limit = 60.0) {
   unionbound::Options options;
+  options.tolerance = tolerance;
+  options.time_limit = time_limit;
   options.probability = unionbound::ProbabilityOfKeyword(kind, r);
   options.by_order = by_order;
   options.classical = classical;
@@ -121,23 +124,27 @@ PYBIND11_MODULE(_unionbound, module) {
   module.def(
       "sharp_bounds_from_file",
       [](const std::string& path, std::int32_t n, std::int32_t m, const std::string& kind,
-         std::int32_t r, bool by_order, bool classical, bool accept_short, bool individual) {
-        return unionbound::SharpBoundsFromFile(
-            path, n, m, OptionsOf(kind, r, by_order, classical, accept_short, individual));
+         std::int32_t r, bool by_order, bool classical, bool accept_short, bool individual,
+         const std::string& tolerance, double time_limit) {
+        return unionbound::SharpBoundsFromFile(path, n, m,
+                                               OptionsOf(kind, r, by_order, classical, accept_short,
+                                                         individual, tolerance, time_limit));
       },
       py::arg("path"), py::arg("n"), py::arg("m"), py::arg("kind"), py::arg("r"),
       py::arg("by_order") = false, py::arg("classical") = false, py::arg("accept_short") = false,
-      py::arg("individual") = false);
+      py::arg("individual") = false, py::arg("tolerance") = "", py::arg("time_limit") = 60.0);
   module.def(
       "bounds_from_intersections",
       [](std::int32_t n, std::int32_t m, const std::vector<std::string>& probabilities,
-         const std::string& kind, std::int32_t r, bool by_order, bool individual) {
+         const std::string& kind, std::int32_t r, bool by_order, bool individual,
+         const std::string& tolerance, double time_limit) {
         return unionbound::SharpBoundsFromIntersections(
-            n, m, probabilities, OptionsOf(kind, r, by_order, false, false, individual));
+            n, m, probabilities,
+            OptionsOf(kind, r, by_order, false, false, individual, tolerance, time_limit));
       },
       py::arg("n"), py::arg("m"), py::arg("probabilities"), py::arg("kind"), py::arg("r"),
-      py::arg("by_order") = false, py::arg("individual") = false,
-      py::call_guard<py::gil_scoped_release>());
+      py::arg("by_order") = false, py::arg("individual") = false, py::arg("tolerance") = "",
+      py::arg("time_limit") = 60.0, py::call_guard<py::gil_scoped_release>());
   module.def("moments_from_file", &unionbound::MomentsFromFile, py::arg("path"), py::arg("n"),
              py::arg("m"), py::arg("accept_short") = false);
   // Partial sums cross into Python as their JSON text, which the front wraps in its own
@@ -208,7 +215,9 @@ PYBIND11_MODULE(_unionbound, module) {
         }
         message += " (accept_short=True lets the last number read stand for the rest)";
       }
-      PyErr_SetString(PyExc_ValueError, message.c_str());
+      PyErr_SetString(error.cause() == unionbound::Error::Cause::kTimeLimit ? PyExc_TimeoutError
+                                                                            : PyExc_ValueError,
+                      message.c_str());
     }
   });
 }

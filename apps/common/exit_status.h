@@ -13,5 +13,6 @@ inline constexpr int kOutputFailed = 3;       // standard output could not be wr
 inline constexpr int kNotReadWhole = 4;
 inline constexpr int kNoDistribution = 5;  // the data fit no distribution
 inline constexpr int kWriteFailed = 6;     // result.txt or the plot not written
+inline constexpr int kTimeLimit = 7;       // --time-limit ran out before the bounds were proved
 
 }  // namespace unionbound::exit_status

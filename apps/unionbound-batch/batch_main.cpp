@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -54,6 +55,8 @@ struct Arguments {
   bool json = false;
   bool classical = false;
   bool individual = false;
+  std::string tolerance;  // with --individual: data known to within this
+  double time_limit = 60.0;
   // The question's option and its R as given (--at-least 3): none for the union.
   std::optional<Probability::Kind> kind;
   std::string r;
@@ -117,13 +120,27 @@ CLI::Validator WholeNumberValidator() {
 const CLI::Validator kWholeNumber = WholeNumberValidator<std::int32_t>();
 const CLI::Validator kWholeIndex = WholeNumberValidator<std::int64_t>();
 
+// Seconds: a finite number at or above 0.
+const CLI::Validator kSeconds(
+    [](std::string& text) -> std::string {
+      double value = 0.0;
+      const char* last = text.data() + text.size();
+      const auto [end, error] = std::from_chars(text.data(), last, value);
+      if (text.empty() || error != std::errc() || end != last || !(value >= 0.0) ||
+          !std::isfinite(value)) {
+        return "\"" + text + "\" is not a number of seconds at or above 0";
+      }
+      return "";
+    },
+    "");
+
 // The long options written with one dash ("-n 3"), which CLI11 would take for something else:
 // the first one found, or none.
 std::optional<std::string> SingleDashOption(int argc, const char* const* argv) {
   std::vector<std::string> names = {
-      "n",         "m",        "prob",        "moments", "exact",        "json",
-      "classical", "by-order", "plot",        "version", "accept-short", "partial",
-      "count",     "bytes",    "first-index", "order",   "sums",         "individual"};
+      "n",           "m",     "prob",    "moments",      "exact",     "json",      "classical",
+      "by-order",    "plot",  "version", "accept-short", "partial",   "count",     "bytes",
+      "first-index", "order", "sums",    "individual",   "tolerance", "time-limit"};
   for (const QuestionKind& row : kQuestionKinds) {
     if (TakesR(row)) {
       names.push_back(OptionOf(row.kind).substr(2));
@@ -192,6 +209,8 @@ int StatusOf(const Error& error) {
       return exit_status::kNotReadWhole;
     case Error::Cause::kInput:
       return exit_status::kUnusableFile;
+    case Error::Cause::kTimeLimit:
+      return exit_status::kTimeLimit;
     case Error::Cause::kArgument:
       break;
   }
@@ -305,6 +324,8 @@ Bounds Compute(const Arguments& options, const Probability& probability) {
   asked.classical = options.classical;
   asked.individual = options.individual;
   asked.accept_short = options.accept_short;
+  asked.tolerance = options.tolerance;
+  asked.time_limit = options.time_limit;
   // After a second of work without a read's progress line, a line says that solving goes on.
   SolvingNotice notice(kProgram, std::cerr, StandardErrorIsTerminal());
   try {
@@ -356,6 +377,10 @@ Bounds Compute(const Arguments& options, const Probability& probability) {
                        exit_status::kNotReadWhole};
       case Error::Cause::kInput:
         throw Unusable{error.what(), exit_status::kUnusableFile};
+      case Error::Cause::kTimeLimit:
+        throw Unusable{error.what() + std::string(" (--time-limit allows more; --tolerance EPS "
+                                                  "gives data known to within EPS)"),
+                       exit_status::kTimeLimit};
       case Error::Cause::kArgument:
         break;
     }
@@ -416,12 +441,16 @@ int Run(const Arguments& options) {
   const IndividualBounds& individual = bounds.individual;
   const bool individual_found =
       !individual.given || (individual.lower.found && individual.upper.found);
-  if (both && !individual_found) {
+  if (!individual_found && individual.no_distribution_reason != bounds.no_distribution_reason) {
     std::cerr << kProgram << "the intersections as written fit no probability distribution: "
               << individual.no_distribution_reason << "; no bound from every intersection exists"
               << std::endl;
   }
-  return both && individual_found ? exit_status::kAnswered : exit_status::kNoDistribution;
+  // Data known only to within a tolerance are answered by the bounds that allow for it, though
+  // their sums as written may fit nothing.
+  const bool tolerant = !individual.tolerance_fraction.empty();
+  return (both || tolerant) && individual_found ? exit_status::kAnswered
+                                                : exit_status::kNoDistribution;
 }
 
 // Two options that cannot be given together, or an option and the one it needs.
@@ -435,10 +464,10 @@ constexpr OptionPair kExclusive[] = {{"--prob", "--moments"},  {"--m", "--moment
                                      {"--partial", "--count"}, {"--partial", "--sums"},
                                      {"--count", "--sums"}};
 
-constexpr OptionPair kNeeds[] = {{"--individual", "--prob"}, {"--accept-short", "--prob"},
-                                 {"--partial", "--prob"},    {"--count", "--prob"},
-                                 {"--bytes", "--prob"},      {"--first-index", "--partial"},
-                                 {"--order", "--partial"}};
+constexpr OptionPair kNeeds[] = {
+    {"--individual", "--prob"},   {"--tolerance", "--individual"}, {"--time-limit", "--individual"},
+    {"--accept-short", "--prob"}, {"--partial", "--prob"},         {"--count", "--prob"},
+    {"--bytes", "--prob"},        {"--first-index", "--partial"},  {"--order", "--partial"}};
 
 bool Given(const CLI::App& app, const std::string& name) {
   return app.get_option(name)->count() > 0;
@@ -556,6 +585,8 @@ int BatchMain(int argc, const char* const* argv) {
   app.add_flag("--json", options.json);
   app.add_flag("--classical", options.classical);
   app.add_flag("--individual", options.individual);
+  app.add_option("--tolerance", options.tolerance)->type_name("EPS");
+  app.add_option("--time-limit", options.time_limit)->check(kSeconds)->type_name("SECONDS");
   for (const QuestionKind& row : kQuestionKinds) {
     if (TakesR(row)) {
       app.add_option_function<std::string>(OptionOf(row.kind),

@@ -83,6 +83,15 @@ std::vector<OptionGroup> Groups() {
        "over every distribution on the 2^n atoms with the file's intersections, exact for n up "
        "to 20, the best of the methods of polynomial time above; never wider than the sharp "
        "ones"});
+  questions.push_back(
+      {"--tolerance EPS",
+       "with --individual: the data are known to within EPS (rounded or measured): the bounds "
+       "over every distribution that gives each intersection a probability within EPS of the "
+       "file's, exact, over the atoms (n up to 20); data that fit nothing as written are told the "
+       "least EPS that makes them fit"});
+  questions.push_back({"--time-limit SECONDS",
+                       "with --individual: how long the program over the atoms may take before "
+                       "it gives up (exit status 7); 60 unless given, 0 for no limit"});
   return {
       {"The data:",
        {{"--n N", "number of events (always needed but with --count)"},

@@ -81,6 +81,7 @@ Json IndividualBoundJson(const IndividualBound& bound) {
   json["atoms"] = bound.atoms;
   json["basis_changes"] = bound.basis_changes;
   json["seconds"] = bound.seconds;
+  json["sharp"] = bound.sharp;
   return json;
 }
 
@@ -100,6 +101,12 @@ Json IndividualJson(const IndividualBounds& bounds) {
   json["methods"] = methods;
   json["no_distribution_reason"] =
       bounds.no_distribution_reason.empty() ? Json(nullptr) : Json(bounds.no_distribution_reason);
+  json["tolerance"] =
+      bounds.tolerance_fraction.empty() ? Json(nullptr) : NumberJson(bounds.tolerance);
+  json["tolerance_fraction"] =
+      bounds.tolerance_fraction.empty() ? Json(nullptr) : Json(bounds.tolerance_fraction);
+  json["smallest_tolerance"] =
+      bounds.smallest_tolerance.empty() ? Json(nullptr) : Json(bounds.smallest_tolerance);
   return json;
 }
 

@@ -104,12 +104,18 @@ std::string IndividualText(const IndividualBounds& bounds, bool exact) {
     return "bounds from every intersection given: none (infeasible)\n";
   }
   std::ostringstream out;
-  out << "bounds from every intersection given:\n";
+  out << "bounds from every intersection given";
+  if (!bounds.tolerance_fraction.empty()) {
+    out << ", each known to within "
+        << NumberText(bounds.tolerance_fraction, bounds.tolerance, exact);
+  }
+  out << ":\n";
   for (const auto& [which, bound] :
        {std::pair<const char*, const IndividualBound&>{"lower", bounds.lower},
         std::pair<const char*, const IndividualBound&>{"upper", bounds.upper}}) {
     out << which << " bound: " << NumberText(bound.fraction, bound.value, exact) << "\n";
-    out << "  status " << to_string(bound.status) << ", method " << bound.method;
+    out << "  status " << to_string(bound.status)
+        << (bound.sharp ? " (sharp)" : " (not proved sharp)") << ", method " << bound.method;
     if (bound.method == "every atom") {
       out << ": " << bound.atoms << (bound.atoms == 1 ? " atom, " : " atoms, ")
           << bound.basis_changes << " basis changes";

@@ -8,10 +8,6 @@
 
 namespace unionbound::atoms {
 
-std::int64_t MostExactPivots(const AtomData& data) {
-  return 20 * static_cast<std::int64_t>(data.size()) + 2000;
-}
-
 namespace {
 
 // An atom outside the basis whose reduced cost under the duals y is negative, in exact
@@ -97,7 +93,7 @@ std::pair<Column, int> FirstImprovingSlack(const AtomData& data, const IntegerSo
 }  // namespace
 
 ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vector<Column> basic,
-                      std::int64_t& pivots) {
+                      std::int64_t& pivots, const Deadline& deadline) {
   const std::size_t size = data.size();
   const Objective repair{true, objective.goal};
   const bool slacks = data.tolerance_scaled > 0;
@@ -115,8 +111,8 @@ ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vec
   // lowers the objective, so no basis comes back.
   constexpr int kStallsBeforeBland = 30;
   int stalled = 0;
-  for (std::int64_t step = 0;; ++step) {
-    if (step > MostExactPivots(data)) {
+  for (;;) {
+    if (Passed(deadline)) {
       run.end = SolveEnd::kGaveUp;
       return run;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bounds/atoms/atom_columns.h"
+#include "bounds/common/clock.h"
 #include "bounds/common/solve_end.h"
 #include "numeric/modular_solve.h"
 
@@ -19,11 +20,6 @@ struct ExactRun {
   IntegerSolution y;  // kInfeasible: the duals that prove it (y . a <= 0 for every atom)
 };
 
-// Exact pivots each solve their basis afresh and price all 2^n atoms; from the basis of the
-// doubles only a few are needed. A run that needs far more ends with a refusal rather than
-// working for hours.
-std::int64_t MostExactPivots(const AtomData& data);
-
 // The simplex method in exact arithmetic from a basis: the most improving atom enters (as the
 // doubles price it) while the steps move, and after a run of steps that move nothing, Bland's
 // rules (the first improving atom enters; of the rows tied in the ratio test, the one of the
@@ -34,7 +30,11 @@ std::int64_t MostExactPivots(const AtomData& data);
 // data fit no distribution (`kInfeasible`, proved by the duals of those steps). The first phase
 // ends as soon as its basis is feasible. Where the data are known to a tolerance, each slack
 // outside the basis starts halfway (the value given) and then sits at an end of its range.
+//
+// Each pivot solves its basis afresh and prices all 2^n atoms: from the basis of the doubles only
+// a few are needed, but data the doubles cannot tell from degenerate may need thousands, each of
+// milliseconds. A run still going at the deadline ends `kGaveUp`.
 ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vector<Column> basic,
-                      std::int64_t& pivots);
+                      std::int64_t& pivots, const Deadline& deadline = Deadline::max());
 
 }  // namespace unionbound::atoms

@@ -68,10 +68,10 @@ AtomBound BoundOf(const AtomData& data, const ExactRun& run) {
 // mended by the run itself.
 ExactRun ExactFrom(const AtomData& data, const Objective& objective,
                    const std::vector<Column>& start, const std::vector<Column>& fallback,
-                   std::int64_t& pivots) {
-  ExactRun run = ExactSimplex(data, objective, start, pivots);
+                   std::int64_t& pivots, const Deadline& deadline) {
+  ExactRun run = ExactSimplex(data, objective, start, pivots, deadline);
   if (run.end == SolveEnd::kStartSingular && start != fallback) {
-    run = ExactSimplex(data, objective, fallback, pivots);
+    run = ExactSimplex(data, objective, fallback, pivots, deadline);
   }
   return run;
 }
@@ -82,9 +82,8 @@ std::string NoDistribution(const AtomData& data) {
 }
 
 std::string GaveUpOr(const ExactRun& run, const char* fault) {
-  return run.end == SolveEnd::kGaveUp
-             ? "no optimum was proved within the exact pivots allowed (20 a row, and 2000)"
-             : std::string(fault);
+  return run.end == SolveEnd::kGaveUp ? "no optimum was proved within the time allowed"
+                                      : std::string(fault);
 }
 
 AtomInterval Infeasible(std::string reason) {
@@ -151,9 +150,11 @@ std::vector<Column> FloatLowest(const AtomData& data, FloatSimplex& simplex, boo
 
 // The smallest value from the artificial basis: the doubles' two phases, then their basis
 // proved (and mended) exactly.
-ExactRun TwoPhases(const AtomData& data, FloatSimplex& simplex, bool floats, std::int64_t& pivots) {
+ExactRun TwoPhases(const AtomData& data, FloatSimplex& simplex, bool floats, std::int64_t& pivots,
+                   const Deadline& deadline) {
   const std::vector<Column> guess = FloatLowest(data, simplex, floats, pivots);
-  return ExactFrom(data, Objective{false, Goal::kMinimum}, guess, ArtificialBasis(data), pivots);
+  return ExactFrom(data, Objective{false, Goal::kMinimum}, guess, ArtificialBasis(data), pivots,
+                   deadline);
 }
 
 // y . b / (the sum of |y_i| over the rows of intersections): for duals y with y . a <= 0 for
@@ -179,7 +180,7 @@ Rational ToleranceNeeded(const AtomData& data, const IntegerSolution& y) {
 // values as given (whether or not they fit), and the exact pivots set out from their bases with
 // every slack halfway, at the value given.
 AtomInterval ToleranceInterval(const AtomData& data, FloatSimplex& simplex, bool floats,
-                               const std::string& tolerance_words) {
+                               const std::string& tolerance_words, const Deadline& deadline) {
   AtomInterval interval;
   std::vector<Column> guess;
   for (const Goal goal : {Goal::kMinimum, Goal::kMaximum}) {
@@ -191,7 +192,7 @@ AtomInterval ToleranceInterval(const AtomData& data, FloatSimplex& simplex, bool
     } else if (floats) {
       guess = simplex.Run(objective, guess, pivots);
     }
-    const ExactRun run = ExactFrom(data, objective, guess, ArtificialBasis(data), pivots);
+    const ExactRun run = ExactFrom(data, objective, guess, ArtificialBasis(data), pivots, deadline);
     if (run.end == SolveEnd::kInfeasible) {
       return Infeasible("the probabilities given fit no distribution of the " +
                         std::to_string(data.n) + " events even when each is moved by up to " +
@@ -299,7 +300,8 @@ std::string AtomToleranceLimit(std::int32_t n, std::int32_t m) {
 }
 
 Rational SmallestTolerance(std::int32_t n, std::int32_t m, const std::vector<Rational>& values,
-                           AtomMethod method) {
+                           AtomMethod method, double time_limit) {
+  const Deadline deadline = DeadlineAfter(time_limit);
   if (n < 0 || m < 0 || !AtomToleranceLimit(n, m).empty()) {
     throw std::invalid_argument(AtomToleranceLimit(n, m));
   }
@@ -315,7 +317,7 @@ Rational SmallestTolerance(std::int32_t n, std::int32_t m, const std::vector<Rat
     FloatSimplex simplex(data);
     basis = simplex.Run(feasible, basis, pivots);
   }
-  ExactRun run = ExactFrom(data, feasible, basis, ArtificialBasis(data), pivots);
+  ExactRun run = ExactFrom(data, feasible, basis, ArtificialBasis(data), pivots, deadline);
   // Each proof that nothing fits gives a tolerance that is needed; the next run allows that
   // much, and either fits (the smallest, then) or proves a larger one needed (Dinkelbach's
   // steps on the ratio, each from the last basis).
@@ -328,17 +330,18 @@ Rational SmallestTolerance(std::int32_t n, std::int32_t m, const std::vector<Rat
     needed = next;
     std::vector<Column> last = run.basic;
     data = MakeData(kUnion, n, order, values, needed);
-    run = ExactFrom(data, feasible, last, ArtificialBasis(data), pivots);
+    run = ExactFrom(data, feasible, last, ArtificialBasis(data), pivots, deadline);
   }
   if (run.end != SolveEnd::kOptimal) {
-    throw std::logic_error("no basis was found for the tolerance needed");
+    return Rational(-1);
   }
   return needed;
 }
 
 AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::int32_t m,
                                const std::vector<Rational>& values, AtomMethod method,
-                               const Rational& tolerance) {
+                               const Rational& tolerance, double time_limit) {
+  const Deadline deadline = DeadlineAfter(time_limit);
   if (n < 0 || m < 0 || !AtomProgramLimit(n, m).empty()) {
     throw std::invalid_argument(AtomProgramLimit(n, m));
   }
@@ -353,7 +356,7 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   if (tolerance > 0) {
     const AtomData data = MakeData(question, n, order, values, tolerance);
     FloatSimplex simplex(data);
-    return ToleranceInterval(data, simplex, floats, ShortDecimal(tolerance));
+    return ToleranceInterval(data, simplex, floats, ShortDecimal(tolerance), deadline);
   }
   if (std::string reason = FirstLocalInconsistency(n, order, values); !reason.empty()) {
     return Infeasible(std::move(reason));
@@ -383,7 +386,7 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
     const Objective objective{false, first_goal};
     const std::vector<Column> guess =
         simplex.RunDual(objective, DualStart(data, first_goal), pivots);
-    first_run = ExactSimplex(data, objective, guess, pivots);
+    first_run = ExactSimplex(data, objective, guess, pivots, deadline);
   }
   const bool from_dual_start = first_run.end == SolveEnd::kOptimal;
   if (first_run.end == SolveEnd::kInfeasible) {
@@ -391,7 +394,7 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   }
   if (!from_dual_start) {
     first_goal = Goal::kMinimum;
-    first_run = TwoPhases(data, simplex, floats, pivots);
+    first_run = TwoPhases(data, simplex, floats, pivots, deadline);
     if (first_run.end != SolveEnd::kOptimal) {
       return Unsolved(data, first_run);
     }
@@ -418,17 +421,17 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
       from_dual_start && !second_start.empty()) {
     const std::vector<Column> guess =
         simplex.RunDual(second_objective, second_start, second_pivots);
-    second_run = ExactSimplex(data, second_objective, guess, second_pivots);
+    second_run = ExactSimplex(data, second_objective, guess, second_pivots, deadline);
   }
   if (from_dual_start && second_run.end != SolveEnd::kOptimal) {
     const std::vector<Column> guess =
         simplex.RunFeasible(second_objective, first_run.basic, second_pivots);
-    second_run = ExactSimplex(data, second_objective, guess, second_pivots);
+    second_run = ExactSimplex(data, second_objective, guess, second_pivots, deadline);
   }
   if (second_run.end != SolveEnd::kOptimal) {
     const std::vector<Column> guess =
         floats ? simplex.Run(second_objective, first_run.basic, second_pivots) : first_run.basic;
-    second_run = ExactFrom(data, second_objective, guess, first_run.basic, second_pivots);
+    second_run = ExactFrom(data, second_objective, guess, first_run.basic, second_pivots, deadline);
   }
   if (second_run.end != SolveEnd::kOptimal) {
     return Unsolved(data, second_run);

@@ -58,8 +58,8 @@ struct AtomInterval : Interval<AtomBound> {
   // Why the data fit no distribution, with the first offending subset of events; empty when
   // both bounds were found.
   std::string no_distribution_reason;
-  // Why no optimum was proved though the data may fit (the exact pivots allowed ran out, or the
-  // exact simplex lost its basis): then no bound is given and `no_distribution_reason` is empty.
+  // Why no optimum was proved though the data may fit (the time allowed ran out, or the exact
+  // simplex lost its basis): then no bound is given and `no_distribution_reason` is empty.
   std::string gave_up;
 };
 
@@ -76,15 +76,19 @@ enum class AtomMethod {
 // With a `tolerance` above 0, the bounds over every distribution that gives each intersection a
 // probability within the tolerance of its value (the empty one still 1): data known to +-EPS,
 // or rounded. The values may then be anything; where even so nothing fits, the reason says so.
+//
+// A `time_limit` above 0 (seconds) ends a solve still going then with `gave_up`: data the
+// doubles cannot tell from degenerate may take the exact pivots minutes.
 AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::int32_t m,
                                const std::vector<Rational>& values,
                                AtomMethod method = AtomMethod::kFloatThenExact,
-                               const Rational& tolerance = Rational(0));
+                               const Rational& tolerance = Rational(0), double time_limit = 0.0);
 
 // The smallest tolerance with which the values fit a distribution (0 where they fit as given),
 // exactly: the largest y . b / sum |y_i| over the duals y that no atom's column prices above 0.
-// The caller checks AtomToleranceLimit first.
+// The caller checks AtomToleranceLimit first. -1 where the time limit (seconds, as above) ran out.
 Rational SmallestTolerance(std::int32_t n, std::int32_t m, const std::vector<Rational>& values,
-                           AtomMethod method = AtomMethod::kFloatThenExact);
+                           AtomMethod method = AtomMethod::kFloatThenExact,
+                           double time_limit = 0.0);
 
 }  // namespace unionbound

@@ -15,4 +15,9 @@ std::int32_t ElapsedMilliseconds();
 // would only show the clock's noise.
 double SecondsSince(std::chrono::steady_clock::time_point start);
 
+// When a solve that may run long must stop; never, for a limit of 0 or less (or infinite).
+using Deadline = std::chrono::steady_clock::time_point;
+Deadline DeadlineAfter(double seconds);
+bool Passed(const Deadline& deadline);
+
 }  // namespace unionbound

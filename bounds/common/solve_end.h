@@ -12,7 +12,7 @@ enum class SolveEnd {
   kRefused,           // inputs outside the solver's requirements; nothing was solved
   kStartNotFeasible,  // the start basis given is not feasible in exact arithmetic
   kStartSingular,     // the start given is not a basis
-  kGaveUp,            // more exact pivots than the solver allows itself
+  kGaveUp,            // the time allowed ran out
 };
 
 // The one-word name of an end for reports: "optimal", "infeasible", "repeated", "refused",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 #include "bounds/atoms/given_subsets.h"
@@ -176,13 +177,100 @@ Rational HypertreeUpper(std::int32_t n, const std::vector<Rational>& values) {
   return bound;
 }
 
+std::string RoundedUpTolerance(const Rational& least) {
+  // least = t * 10^e with 1 <= t < 10; two digits: ceil(10 t) / 10.
+  long exponent = static_cast<long>(std::floor(std::log10(least.get_d())));
+  const auto power = [](long e) {
+    mpz_class ten;
+    mpz_ui_pow_ui(ten.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(e)));
+    return e >= 0 ? Rational(ten) : Rational(mpz_class(1), ten);
+  };
+  // The doubles' logarithm may be one off at a power of ten.
+  while (least >= power(exponent + 1)) {
+    ++exponent;
+  }
+  while (least < power(exponent)) {
+    --exponent;
+  }
+  Rational scaled = least / power(exponent - 1);
+  scaled.canonicalize();
+  mpz_class digits;
+  mpz_cdiv_q(digits.get_mpz_t(), scaled.get_num_mpz_t(), scaled.get_den_mpz_t());
+  if (digits == 100) {
+    digits = 10;
+    ++exponent;
+  }
+  // Near 1 as a plain decimal (0.084, 13), else with an exponent (1.3e-17).
+  std::string text = digits.get_str();
+  if (exponent >= 1 && exponent <= 3) {
+    return text + std::string(static_cast<std::size_t>(exponent - 1), '0');
+  }
+  if (text.back() == '0') {
+    text.pop_back();
+  }
+  if (exponent >= -4 && exponent < 0) {
+    return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + text;
+  }
+  const std::string mantissa = text.size() == 1 ? text : text.substr(0, 1) + "." + text.substr(1);
+  return exponent == 0 ? mantissa : mantissa + "e" + std::to_string(exponent);
+}
+
+namespace {
+
+// The bounds where each value is known to within a tolerance: the program over the atoms only.
+IntersectionBounds ToleranceBounds(const Question& question, std::int32_t n, std::int32_t m,
+                                   const std::vector<Rational>& values,
+                                   const IntersectionSettings& settings) {
+  IntersectionBounds bounds;
+  bounds.atoms = SolveAtomInterval(question, n, m, values, AtomMethod::kFloatThenExact,
+                                   settings.tolerance, settings.time_limit);
+  bounds.atoms_solved = true;
+  if (!bounds.atoms.gave_up.empty()) {
+    bounds.gave_up = bounds.atoms.gave_up;
+    return bounds;
+  }
+  if (!bounds.atoms.no_distribution_reason.empty()) {
+    bounds.no_distribution_reason = bounds.atoms.no_distribution_reason;
+    return bounds;
+  }
+  Add(bounds, "every atom", Side::kLower, bounds.atoms.lower.value);
+  Add(bounds, "every atom", Side::kUpper, bounds.atoms.upper.value);
+  ChooseBest(bounds);
+  bounds.feasible = true;
+  return bounds;
+}
+
+// The reason the data fit nothing, with the least tolerance that makes them fit where the
+// program over the atoms finds it in the time allowed.
+void AddSmallestTolerance(IntersectionBounds& bounds, std::int32_t n, std::int32_t m,
+                          const std::vector<Rational>& values, double time_limit) {
+  if (!AtomToleranceLimit(n, m).empty()) {
+    return;
+  }
+  bounds.smallest_tolerance =
+      SmallestTolerance(n, m, values, AtomMethod::kFloatThenExact, time_limit);
+  if (bounds.smallest_tolerance > 0) {
+    bounds.no_distribution_reason +=
+        "; they fit one when each may be off by " + ShortDecimal(bounds.smallest_tolerance) +
+        " (the least that does): a tolerance of " + RoundedUpTolerance(bounds.smallest_tolerance) +
+        " gives their bounds";
+  }
+}
+
+}  // namespace
+
 IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_t n, std::int32_t m,
                                            const std::vector<Rational>& values,
-                                           const SumsInterval& sums) {
+                                           const SumsInterval& sums,
+                                           const IntersectionSettings& settings) {
+  if (settings.tolerance > 0) {
+    return ToleranceBounds(question, n, m, values, settings);
+  }
   IntersectionBounds bounds;
   const std::int32_t order = std::min(m, n);
   if (std::string reason = FirstLocalInconsistency(n, order, values); !reason.empty()) {
     bounds.no_distribution_reason = std::move(reason);
+    AddSmallestTolerance(bounds, n, m, values, settings.time_limit);
     return bounds;
   }
   if (sums.found && sums.lower == sums.upper) {
@@ -197,7 +285,8 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
     return bounds;
   }
   if (AtomProgramLimit(n, m).empty()) {
-    bounds.atoms = SolveAtomInterval(question, n, m, values);
+    bounds.atoms = SolveAtomInterval(question, n, m, values, AtomMethod::kFloatThenExact,
+                                     Rational(0), settings.time_limit);
     bounds.atoms_solved = true;
     if (!bounds.atoms.gave_up.empty()) {
       bounds.gave_up = bounds.atoms.gave_up;
@@ -205,6 +294,7 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
     }
     if (!bounds.atoms.no_distribution_reason.empty()) {
       bounds.no_distribution_reason = bounds.atoms.no_distribution_reason;
+      AddSmallestTolerance(bounds, n, m, values, settings.time_limit);
       return bounds;
     }
     Add(bounds, "every atom", Side::kLower, bounds.atoms.lower.value);

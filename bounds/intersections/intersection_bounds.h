@@ -52,6 +52,18 @@ struct IntersectionBounds {
   double seconds = 0.0;  // of everything but the atom program
   // The sums' sharp bounds were one value, which is then the interval: no other method ran.
   bool decided_by_sums = false;
+  // Where the program over the atoms proved that the intersections fit nothing as given: the
+  // least tolerance with which they fit (see IntersectionSettings), exactly; -1 where it was not
+  // found (n, m beyond the program's limits, or the time ran out).
+  Rational smallest_tolerance = Rational(-1);
+};
+
+struct IntersectionSettings {
+  // Above 0: the bounds over every distribution that gives each intersection a probability
+  // within this of its value (data rounded or measured), from the program over the atoms alone;
+  // the caller checks AtomToleranceLimit first.
+  Rational tolerance = Rational(0);
+  double time_limit = 0.0;  // seconds for the program over the atoms; 0 for none
 };
 
 // The sharp bounds from the sums alone, as solved before: each found or not, with its value.
@@ -65,9 +77,17 @@ struct SumsInterval : Interval<Rational> {
 // optimum, `gave_up` says so and no bound is given. Where the sums' bounds are one value, that
 // value is the interval at once (`decided_by_sums`): the intersections are then checked only as
 // the reading and FirstLocalInconsistency check them.
+//
+// With a tolerance, only the program over the atoms runs: the other methods take the values as
+// given.
 IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_t n, std::int32_t m,
                                            const std::vector<Rational>& values,
-                                           const SumsInterval& sums);
+                                           const SumsInterval& sums,
+                                           const IntersectionSettings& settings = {});
+
+// A tolerance a little above `least` (above 0), short to write: rounded up to two significant
+// digits ("1.3e-17"), which the readers take back exactly.
+std::string RoundedUpTolerance(const Rational& least);
 
 // The classical bounds that use single intersections, exactly, from the values of a file for
 // n events and orders 1 .. m (m >= 2 for all but the largest event, m >= 3 for the hypertree).

@@ -81,6 +81,7 @@ struct FieldList<IndividualBound> {
     visit("atoms", &IndividualBound::atoms, Faces::kEvery);
     visit("basis_changes", &IndividualBound::basis_changes, Faces::kEvery);
     visit("seconds", &IndividualBound::seconds, Faces::kEvery);
+    visit("sharp", &IndividualBound::sharp, Faces::kEvery);
   }
 };
 
@@ -106,6 +107,9 @@ struct FieldList<IndividualBounds> {
     visit("upper", &IndividualBounds::upper, Faces::kEvery);
     visit("methods", &IndividualBounds::methods, Faces::kEvery);
     visit("no_distribution_reason", &IndividualBounds::no_distribution_reason, Faces::kEvery);
+    visit("tolerance", &IndividualBounds::tolerance, Faces::kEvery);
+    visit("tolerance_fraction", &IndividualBounds::tolerance_fraction, Faces::kEvery);
+    visit("smallest_tolerance", &IndividualBounds::smallest_tolerance, Faces::kEvery);
   }
 };
 

@@ -29,6 +29,7 @@ class Error : public std::invalid_argument {
     kArgument,      // a count or R outside its range
     kInput,         // data that cannot be used: a moment that is no number, an unreadable file
     kNotReadWhole,  // a file not read whole, refused unless Options::accept_short
+    kTimeLimit,     // Options::time_limit ran out before the bounds were proved
   };
   explicit Error(const std::string& message, Cause cause = Cause::kArgument,
                  std::vector<std::string> notes = {})
@@ -146,6 +147,10 @@ struct IndividualBound {
   std::int64_t atoms = 0;
   std::int64_t basis_changes = 0;
   double seconds = 0.0;  // of the method that gave it, to the microsecond
+  // Proved sharp: some distribution with the intersections given attains it ("every atom", or the
+  // sums' bounds where they are one value). A bound from the other methods holds but may not be
+  // attained.
+  bool sharp = false;
 };
 
 // What one method proves, exactly.
@@ -171,6 +176,13 @@ struct IndividualBounds {
   // Why the intersections fit no distribution, naming the first events (from 1) found to
   // disagree; empty when both bounds were found.
   std::string no_distribution_reason;
+  // Options::tolerance when one above 0 was given, nearest and exact: the bounds are then over
+  // every distribution that gives each intersection a probability within it of the value given.
+  double tolerance = 0.0;
+  std::string tolerance_fraction;
+  // Where the intersections fit no distribution as given (and n, m are within the program over
+  // the atoms): the least tolerance with which they fit, an exact fraction; empty otherwise.
+  std::string smallest_tolerance;
 };
 
 // What is asked besides the moments.
@@ -187,6 +199,14 @@ struct Options {
   // read stands for the rest, as in the interactive program, and the notes say so.
   bool accept_short = false;
   Method method = Method::kExact;
+  // With individual: data known to within this, a decimal or a fraction as a moment is written
+  // ("1e-15"); the bounds from every intersection are then over every distribution that gives
+  // each intersection a probability within it of the value given, from the program over the
+  // atoms alone. Empty or "0": the values as given.
+  std::string tolerance;
+  // With individual: the seconds the program over the atoms may take before it gives up (an
+  // Error says so); 0 for no limit.
+  double time_limit = 60.0;
   // Called while a file is read with the bytes read so far, from one reading thread at a time.
   std::function<void(std::int64_t)> progress;
 };

@@ -179,3 +179,51 @@ def test_above_twenty_events_each_side_names_its_method(n, m, seed):
         assert method.value == Fraction(method.fraction)
         assert (method.value <= truth) if method.side == "lower" else (method.value >= truth)
         assert method.tightest == (method.name == getattr(interval, method.side).method)
+
+
+def test_the_least_tolerance_of_data_that_fit_nothing_makes_them_fit():
+    """Three events of 1/2 that pairwise never meet fit no distribution; each may be off by 1/12
+    and they fit (a third each, and no pair), so that tolerance gives bounds and a little less
+    gives none. Each bound says whether it is proved sharp."""
+    given = {(1,): 0.5, (2,): 0.5, (3,): 0.5, (1, 2): 0, (1, 3): 0, (2, 3): 0}
+    result = unionbound.sharp_bounds(3, intersections=given, individual=True, exact=True)
+    assert result.individual.smallest_tolerance == Fraction(1, 12)
+    assert "a tolerance of 0.084" in result.individual.no_distribution_reason
+    with pytest.warns(UserWarning, match="within 0.08333333333333333 of the value given"):
+        fitted = unionbound.sharp_bounds(3, intersections=given, individual=True, exact=True,
+                                         tolerance="1/12")
+    interval = fitted.individual
+    assert interval.tolerance == Fraction(1, 12) and interval.tolerance_fraction == "1/12"
+    assert interval.lower.value == interval.upper.value == 1
+    assert interval.lower.sharp and interval.upper.sharp
+    below = unionbound.sharp_bounds(3, intersections=given, individual=True,
+                                    tolerance=Fraction(1, 12) - Fraction(1, 10**9))
+    assert below.individual.lower.value is None
+    assert "even when each is moved by up to" in below.individual.no_distribution_reason
+
+
+def test_bounds_past_the_atoms_are_not_called_sharp():
+    system = random_system(22, 30, 7)
+    result = unionbound.sharp_bounds(22, intersections=intersections_of(system, 22, 2),
+                                     individual=True)
+    assert result.success, result.message
+    assert result.individual.lower.method != "every atom"
+    assert not result.individual.lower.sharp and not result.individual.upper.sharp
+
+
+@pytest.mark.parametrize("keywords,error", [
+    ({"tolerance": "1e-9"}, ValueError),              # without individual
+    ({"individual": True, "tolerance": -1}, ValueError),
+    ({"individual": True, "tolerance": "a lot"}, ValueError),
+    ({"individual": True, "time_limit": -1}, ValueError),
+    ({"individual": True, "time_limit": 1e-9}, TimeoutError),
+])
+def test_tolerance_and_time_limit_refused_as_they_should_be(keywords, error):
+    given = {(1,): 0.5, (2,): 0.5, (3,): 0.5, (1, 2): 0.25, (1, 3): 0.1, (2, 3): 0.3,
+             (1, 2, 3): 0.05}
+    system = random_system(12, 40, 9)
+    if keywords.get("time_limit") == 1e-9:
+        given = intersections_of(system, 12, 3)
+    with pytest.raises(error):
+        unionbound.sharp_bounds(12 if keywords.get("time_limit") == 1e-9 else 3,
+                                intersections=given, **keywords)

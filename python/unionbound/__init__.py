@@ -186,6 +186,10 @@ class IndividualBound(Generic[_V]):
         For "every atom": the simplex method's steps; 0 for the other methods.
     seconds : float
         How long finding this bound took.
+    sharp : bool
+        Proved sharp: a distribution with the intersections given attains it ("every atom", or
+        the sums' bounds where they are one value). The other methods' bounds hold but may not
+        be attained.
     """
 
     value: Optional[_V]
@@ -195,6 +199,7 @@ class IndividualBound(Generic[_V]):
     atoms: int
     basis_changes: int = field(repr=False)
     seconds: float = field(repr=False)
+    sharp: bool = False
 
 
 @dataclass(frozen=True)
@@ -241,12 +246,23 @@ class IndividualBounds(Generic[_V]):
     no_distribution_reason : str
         When the intersections fit no distribution, why, naming the first events (from 1)
         found to disagree; empty otherwise.
+    tolerance : float, Fraction or None
+        The tolerance given: the bounds are then over every distribution that gives each
+        intersection a probability within it of the value given. None without one.
+    tolerance_fraction : str or None
+        The tolerance exactly.
+    smallest_tolerance : Fraction or None
+        Where the intersections fit no distribution as given (n up to 20): the least tolerance
+        with which they fit, exactly.
     """
 
     lower: IndividualBound[_V]
     upper: IndividualBound[_V]
     methods: List[IndividualMethod[_V]] = field(default_factory=list, repr=False)
     no_distribution_reason: str = ""
+    tolerance: Optional[_V] = None
+    tolerance_fraction: Optional[str] = None
+    smallest_tolerance: Optional[Fraction] = None
 
 
 @dataclass(frozen=True, repr=False)
@@ -418,6 +434,7 @@ def _individual_bound(bound: Any, exact: bool) -> IndividualBound[Any]:
         atoms=bound.atoms,
         basis_changes=bound.basis_changes,
         seconds=bound.seconds,
+        sharp=bound.sharp,
     )
 
 
@@ -440,6 +457,11 @@ def _individual(result: Any, exact: bool) -> Optional[IndividualBounds[Any]]:
             for method in given.methods
         ],
         no_distribution_reason=given.no_distribution_reason,
+        tolerance=(Fraction(given.tolerance_fraction) if exact else given.tolerance)
+        if given.tolerance_fraction else None,
+        tolerance_fraction=given.tolerance_fraction or None,
+        smallest_tolerance=Fraction(given.smallest_tolerance)
+        if given.smallest_tolerance else None,
     )
 
 
@@ -624,6 +646,8 @@ def sharp_bounds(
     sums: Optional["PartialSums"] = None,
     intersections: Optional[Dict[Tuple[int, ...], _Moment]] = None,
     individual: bool = False,
+    tolerance: Optional[_Moment] = None,
+    time_limit: float = 60.0,
     **question: Optional[int],
 ) -> Bounds[float]: ...
 
@@ -645,6 +669,8 @@ def sharp_bounds(
     sums: Optional["PartialSums"] = None,
     intersections: Optional[Dict[Tuple[int, ...], _Moment]] = None,
     individual: bool = False,
+    tolerance: Optional[_Moment] = None,
+    time_limit: float = 60.0,
     **question: Optional[int],
 ) -> Bounds[Fraction]: ...
 
@@ -666,6 +692,8 @@ def sharp_bounds(
     sums: Optional["PartialSums"] = None,
     intersections: Optional[Dict[Tuple[int, ...], _Moment]] = None,
     individual: bool = False,
+    tolerance: Optional[_Moment] = None,
+    time_limit: float = 60.0,
     **question: Optional[int],
 ) -> Union[Bounds[float], Bounds[Fraction]]: ...
 
@@ -686,6 +714,8 @@ def sharp_bounds(
     sums: Optional["PartialSums"] = None,
     intersections: Optional[Dict[Tuple[int, ...], _Moment]] = None,
     individual: bool = False,
+    tolerance: Optional[_Moment] = None,
+    time_limit: float = 60.0,
     **question: Optional[int],
 ) -> Union[Bounds[float], Bounds[Fraction]]:
     """The sharp lower and upper bounds on P(at least one of the n events occurs), or on
@@ -734,6 +764,14 @@ def sharp_bounds(
         intersection given, not only from their sums, exactly: for n up to 20 the exact
         interval, above it the best bounds of the methods that take polynomial time. They lie
         inside the sharp bounds and are often much narrower.
+    tolerance : int, float, Fraction, Decimal or str, optional
+        With individual: the data are known only to within this (rounded or measured); the
+        bounds are over every distribution that gives each intersection a probability within
+        it of the value given, exactly, for n up to 20. Where the data fit nothing as given,
+        `IndividualBounds.smallest_tolerance` says what would do.
+    time_limit : float, default 60
+        With individual: the seconds the program over the atoms may take (0: no limit); past
+        them a TimeoutError.
     question : int, optional
         As keywords: any other question of `question_kinds()`, R from 1 to n.
 
@@ -758,6 +796,12 @@ def sharp_bounds(
                         dict(question, at_least=at_least, exactly=exactly, at_most=at_most))
     if individual and file is None and intersections is None:
         raise ValueError("individual needs the intersections themselves: file or intersections")
+    if (tolerance is not None or time_limit != 60.0) and not individual:
+        raise ValueError("tolerance and time_limit go with individual")
+    tolerance_text = "" if tolerance is None else _moment_text(tolerance)
+    if isinstance(time_limit, bool) or not isinstance(time_limit, (int, float)) \
+            or not time_limit >= 0 or time_limit == float("inf"):
+        raise ValueError(f"time_limit must be a number of seconds at or above 0, not {time_limit!r}")
     if intersections is not None:
         if moments is not None or file is not None or sums is not None or m is not None \
                 or accept_short or classical:
@@ -766,7 +810,8 @@ def sharp_bounds(
         order, probabilities = _intersection_list(n, intersections)
         try:
             result = _unionbound.bounds_from_intersections(
-                n, order, probabilities, kind, r, by_order, individual)
+                n, order, probabilities, kind, r, by_order, individual, tolerance_text,
+                float(time_limit))
         except ValueError as error:
             raise _named_by_events(error, n) from None
         return _bounds(result, exact, (kind, r))
@@ -786,7 +831,8 @@ def sharp_bounds(
             raise ValueError("file needs m, the largest order of its intersections")
         m = _whole("m", m)
         result = _unionbound.sharp_bounds_from_file(
-            _readable(file), n, m, kind, r, by_order, classical, accept_short, individual
+            _readable(file), n, m, kind, r, by_order, classical, accept_short, individual,
+            tolerance_text, float(time_limit)
         )
     else:
         if m is not None:

@@ -76,6 +76,8 @@ const char* CauseName(unionbound::Error::Cause cause) {
       return "not_read_whole";
     case unionbound::Error::Cause::kInput:
       return "input";
+    case unionbound::Error::Cause::kTimeLimit:
+      return "time_limit";
     case unionbound::Error::Cause::kArgument:
       break;
   }

@@ -52,9 +52,9 @@ TEST(BatchIndividual, TextReportFollowsTheSharpBounds) {
             "\n"
             "bounds from every intersection given:\n"
             "lower bound: 3/4 = 0.75\n"
-            "  status optimal, method every atom: 4 atoms, 0 basis changes, <time> s\n"
+            "  status optimal (sharp), method every atom: 4 atoms, 0 basis changes, <time> s\n"
             "upper bound: 1\n"
-            "  status optimal, method every atom: 4 atoms, 3 basis changes, <time> s\n"
+            "  status optimal (sharp), method every atom: 4 atoms, 3 basis changes, <time> s\n"
             "by method:\n"
             "* lower  every atom              3/4 = 0.75\n"
             "* upper  every atom              1\n"
@@ -281,6 +281,77 @@ INSTANTIATE_TEST_SUITE_P(
                     ", --by-order, --plot or --accept-short; try 'unionbound-batch --help'\n",
                 2, false}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+// Three events of 1/2 that pairwise never meet fit no distribution: the refusal says by how much
+// each must move (1/12, exactly) and which tolerance to give; with it, the text's heading and the
+// JSON say the bounds allow for it, and each side is proved sharp.
+TEST(BatchIndividual, ToleranceOfDataThatFitNothingAsWritten) {
+  ScratchDirectory dir;
+  dir.Write("p.txt", "0.5 0.5 0.5\n0 0 0\n");
+  const ProgramRun refused = RunBatch(dir.path(), "--n 3 --m 2 --prob p.txt --individual");
+  EXPECT_EQ(refused.exit_status, 5);
+  EXPECT_NE(refused.err.find("they fit one when each may be off by 0.08333333333333333 (the least "
+                             "that does): a tolerance of 0.084 gives their bounds"),
+            std::string::npos)
+      << refused.err;
+  const Json plain = RunJson(dir, "--n 3 --m 2 --prob p.txt --individual", 5);
+  EXPECT_EQ(plain["individual"]["smallest_tolerance"], "1/12");
+  EXPECT_EQ(plain["individual"]["tolerance"], nullptr);
+
+  const ProgramRun text =
+      RunBatch(dir.path(), "--n 3 --m 2 --prob p.txt --individual --tolerance 1/12 --exact");
+  EXPECT_EQ(text.exit_status, 0) << text.err;
+  EXPECT_NE(text.out.find("bounds from every intersection given, each known to within 1/12 = "
+                          "0.08333333333333333:\nlower bound: 1\n  status optimal (sharp), "
+                          "method every atom"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.err.find("within 0.08333333333333333 of the value given"), std::string::npos);
+  const Json report = RunJson(dir, "--n 3 --m 2 --prob p.txt --individual --tolerance 1/12", 0);
+  EXPECT_EQ(report["individual"]["tolerance_fraction"], "1/12");
+  EXPECT_EQ(report["individual"]["smallest_tolerance"], nullptr);
+  for (const char* side : {"lower", "upper"}) {
+    EXPECT_EQ(report["individual"][side]["sharp"], true) << side;
+    EXPECT_EQ(report["individual"][side]["fraction"], "1") << side;
+  }
+  const ProgramRun short_of_it =
+      RunBatch(dir.path(), "--n 3 --m 2 --prob p.txt --individual --tolerance 0.083");
+  EXPECT_EQ(short_of_it.exit_status, 5);
+  EXPECT_NE(short_of_it.err.find("even when each is moved by up to 0.083"), std::string::npos)
+      << short_of_it.err;
+}
+
+// The options' mistakes are refused before anything is read; a run past its time limit shows
+// nothing and ends with its own status.
+TEST(BatchIndividual, ToleranceAndTimeLimitRefusedOrEndedAsTheySay) {
+  ScratchDirectory dir;
+  dir.Write("p.txt", kHalfAndQuarter);
+  struct Refused {
+    const char* options;
+    const char* says;
+  };
+  for (const Refused& c : {
+           Refused{"--tolerance 1e-9", "--tolerance needs --individual"},
+           Refused{"--individual --tolerance -1e-9",
+                   "the tolerance must be a number at or above 0"},
+           Refused{"--individual --tolerance lots", "the tolerance must be a number at or above 0"},
+           Refused{"--individual --time-limit -1", "is not a number of seconds at or above 0"},
+           Refused{"--individual --time-limit inf", "is not a number of seconds at or above 0"},
+       }) {
+    const ProgramRun run =
+        RunBatch(dir.path(), std::string("--n 3 --m 2 --prob p.txt ") + c.options);
+    EXPECT_EQ(run.exit_status, 2) << c.options;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.options << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.options;
+  }
+  const ProgramRun late =
+      RunBatch(dir.path(), "--n 3 --m 2 --prob p.txt --individual --time-limit 1e-9");
+  EXPECT_EQ(late.exit_status, 7);
+  EXPECT_EQ(late.out, "");
+  EXPECT_NE(late.err.find("no optimum was proved within the time allowed (1e-09 s)"),
+            std::string::npos)
+      << late.err;
+}
 
 }  // namespace
 }  // namespace unionbound

@@ -331,8 +331,44 @@ INSTANTIATE_TEST_SUITE_P(
                    "0",
                    {},
                    "the probabilities given fit no distribution of the 3 events, though those "
-                   "of any 2 of them do"}),
+                   "of any 2 of them do; they fit one when each may be off by "
+                   "0.08333333333333333 (the least that does): a tolerance of 0.084 gives their "
+                   "bounds"},
+        // Within the program over the atoms, the least tolerance is told whatever finds the
+        // fault: here the check of each pair.
+        Infeasible{"PairAboveItsEventSmall",
+                   3,
+                   2,
+                   "1/4",
+                   {"3=3/5"},
+                   "the probabilities given for events 1 and 2 fit no distribution: the "
+                   "probability that event 2 occurs and event 1 does not would be -0.1; they "
+                   "fit one when each may be off by 0.05 (the least that does): a tolerance of "
+                   "0.05 gives their bounds"}),
     [](const ::testing::TestParamInfo<Infeasible>& info) { return info.param.name; });
+
+// The tolerance suggested to data that fit nothing: the least rounded up to two digits, never
+// below it, and read back exactly as written.
+struct RoundedUp {
+  const char* least;
+  const char* suggested;
+};
+
+class RoundedUpToleranceCase : public ::testing::TestWithParam<RoundedUp> {};
+
+TEST_P(RoundedUpToleranceCase, TwoDigitsNeverBelowTheLeast) {
+  const Rational least(GetParam().least);
+  EXPECT_EQ(RoundedUpTolerance(least), GetParam().suggested);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RoundedUpToleranceCase,
+                         ::testing::Values(RoundedUp{"1/12", "0.084"}, RoundedUp{"1/20", "0.05"},
+                                           RoundedUp{"1/10", "0.1"}, RoundedUp{"1", "1"},
+                                           RoundedUp{"3/2", "1.5"}, RoundedUp{"99/10", "9.9"},
+                                           RoundedUp{"991/100", "10"}, RoundedUp{"123/10", "13"},
+                                           RoundedUp{"1/100000", "1e-5"},
+                                           RoundedUp{"1325/100000000000000000000", "1.4e-17"},
+                                           RoundedUp{"1/3000000000000000000", "3.4e-19"}));
 
 }  // namespace
 }  // namespace unionbound

@@ -217,24 +217,32 @@ std::string RoundedUpTolerance(const Rational& least) {
 
 namespace {
 
+// The program over the atoms: its bounds added as "every atom" (true), or why there are none
+// (gave_up, or the reason nothing fits).
+bool AddAtomBounds(IntersectionBounds& bounds, const Question& question, std::int32_t n,
+                   std::int32_t m, const std::vector<Rational>& values,
+                   const IntersectionSettings& settings) {
+  bounds.atoms = SolveAtomInterval(question, n, m, values, AtomMethod::kFloatThenExact,
+                                   settings.tolerance, settings.time_limit);
+  bounds.atoms_solved = true;
+  bounds.gave_up = bounds.atoms.gave_up;
+  bounds.no_distribution_reason = bounds.atoms.no_distribution_reason;
+  if (!bounds.gave_up.empty() || !bounds.no_distribution_reason.empty()) {
+    return false;
+  }
+  Add(bounds, "every atom", Side::kLower, bounds.atoms.lower.value);
+  Add(bounds, "every atom", Side::kUpper, bounds.atoms.upper.value);
+  return true;
+}
+
 // The bounds where each value is known to within a tolerance: the program over the atoms only.
 IntersectionBounds ToleranceBounds(const Question& question, std::int32_t n, std::int32_t m,
                                    const std::vector<Rational>& values,
                                    const IntersectionSettings& settings) {
   IntersectionBounds bounds;
-  bounds.atoms = SolveAtomInterval(question, n, m, values, AtomMethod::kFloatThenExact,
-                                   settings.tolerance, settings.time_limit);
-  bounds.atoms_solved = true;
-  if (!bounds.atoms.gave_up.empty()) {
-    bounds.gave_up = bounds.atoms.gave_up;
+  if (!AddAtomBounds(bounds, question, n, m, values, settings)) {
     return bounds;
   }
-  if (!bounds.atoms.no_distribution_reason.empty()) {
-    bounds.no_distribution_reason = bounds.atoms.no_distribution_reason;
-    return bounds;
-  }
-  Add(bounds, "every atom", Side::kLower, bounds.atoms.lower.value);
-  Add(bounds, "every atom", Side::kUpper, bounds.atoms.upper.value);
   ChooseBest(bounds);
   bounds.feasible = true;
   return bounds;
@@ -284,21 +292,11 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
     bounds.decided_by_sums = true;
     return bounds;
   }
-  if (AtomProgramLimit(n, m).empty()) {
-    bounds.atoms = SolveAtomInterval(question, n, m, values, AtomMethod::kFloatThenExact,
-                                     Rational(0), settings.time_limit);
-    bounds.atoms_solved = true;
-    if (!bounds.atoms.gave_up.empty()) {
-      bounds.gave_up = bounds.atoms.gave_up;
-      return bounds;
-    }
-    if (!bounds.atoms.no_distribution_reason.empty()) {
-      bounds.no_distribution_reason = bounds.atoms.no_distribution_reason;
+  if (AtomProgramLimit(n, m).empty() && !AddAtomBounds(bounds, question, n, m, values, settings)) {
+    if (bounds.gave_up.empty()) {
       AddSmallestTolerance(bounds, n, m, values, settings.time_limit);
-      return bounds;
     }
-    Add(bounds, "every atom", Side::kLower, bounds.atoms.lower.value);
-    Add(bounds, "every atom", Side::kUpper, bounds.atoms.upper.value);
+    return bounds;
   }
   const auto start = std::chrono::steady_clock::now();
   const bool the_union = question.the_union;

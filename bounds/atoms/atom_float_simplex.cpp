@@ -16,8 +16,20 @@ class FloatSimplex::State {
 
   std::vector<Column> Run(const Objective& objective, const std::vector<Column>& start,
                           std::int64_t& pivots) {
+    if (!mixture_fails_) {
+      tableau_.SetBasis(start);
+      std::vector<Column> mixed =
+          PrimalThenMend(objective, start, Mixed(), !objective.phase_one, pivots);
+      if (Feasible()) {
+        return mixed;
+      }
+      // Data on the edge of what any distribution gives (rounded from a few outcomes): the
+      // mixture's optimum lies too far from their vertex for the mend to come back. Steps on the
+      // true data, degenerate but sure, from here on.
+      mixture_fails_ = true;
+    }
     tableau_.SetBasis(start);
-    return PrimalThenMend(objective, start, Mixed(), !objective.phase_one, pivots);
+    return PrimalThenMend(objective, start, tableau_.data.b, !objective.phase_one, pivots);
   }
 
   std::vector<Column> RunFeasible(const Objective& objective, const std::vector<Column>& start,
@@ -48,6 +60,8 @@ class FloatSimplex::State {
   }
 
   bool Feasible() const { return tableau_.basis.Feasible(); }
+
+  void SetDeadline(const Deadline& deadline) { tableau_.deadline = deadline; }
 
  private:
   // Primal steps on data `moved` off the true data, then the true data mended; the start where
@@ -128,6 +142,7 @@ class FloatSimplex::State {
   FloatTableau tableau_;
   FloatDualSteps dual_;
   FloatPrimalSteps primal_;
+  bool mixture_fails_ = false;
 };
 
 FloatSimplex::FloatSimplex(const AtomData& data) : state_(std::make_unique<State>(data)) {}
@@ -152,6 +167,10 @@ std::vector<Column> FloatSimplex::RunDual(const Objective& objective,
 
 bool FloatSimplex::Feasible() const {
   return state_->Feasible();
+}
+
+void FloatSimplex::SetDeadline(const Deadline& deadline) {
+  state_->SetDeadline(deadline);
 }
 
 }  // namespace unionbound::atoms

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bounds/atoms/atom_columns.h"
+#include "bounds/common/clock.h"
 
 namespace unionbound::atoms {
 
@@ -26,7 +27,8 @@ class FloatSimplex {
   // a distribution of random positive weight on every atom: still feasible, and no longer
   // degenerate, so that the primal steps make progress instead of wandering among bases of one
   // vertex. The true data follow, with dual steps to mend the basic values the mixture moved
-  // below 0 and primal steps to finish.
+  // below 0 and primal steps to finish. Where that ends on a basis that is not feasible, the
+  // steps run again on the true data alone, as do every later run's.
   std::vector<Column> Run(const Objective& objective, const std::vector<Column>& start,
                           std::int64_t& pivots);
 
@@ -47,6 +49,9 @@ class FloatSimplex {
   // Whether the last run ended on a basis the doubles take for feasible: its artificial
   // columns (of either phase) at 0 and its atoms at or above 0, within the tolerance.
   bool Feasible() const;
+
+  // The steps of every run stop at the deadline, on whatever basis they reached.
+  void SetDeadline(const Deadline& deadline);
 
  private:
   class State;

@@ -315,6 +315,7 @@ Rational SmallestTolerance(std::int32_t n, std::int32_t m, const std::vector<Rat
   std::int64_t pivots = 0;
   if (method == AtomMethod::kFloatThenExact) {
     FloatSimplex simplex(data);
+    simplex.SetDeadline(deadline);
     basis = simplex.Run(feasible, basis, pivots);
   }
   ExactRun run = ExactFrom(data, feasible, basis, ArtificialBasis(data), pivots, deadline);
@@ -356,6 +357,7 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   if (tolerance > 0) {
     const AtomData data = MakeData(question, n, order, values, tolerance);
     FloatSimplex simplex(data);
+    simplex.SetDeadline(deadline);
     return ToleranceInterval(data, simplex, floats, ShortDecimal(tolerance), deadline);
   }
   if (std::string reason = FirstLocalInconsistency(n, order, values); !reason.empty()) {
@@ -366,6 +368,7 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   }
   const AtomData data = MakeData(question, n, order, values);
   FloatSimplex simplex(data);
+  simplex.SetDeadline(deadline);
   AtomInterval interval;
 
   // The first side: dual steps from the given atoms' basis where it is dual feasible and they
@@ -386,7 +389,11 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
     const Objective objective{false, first_goal};
     const std::vector<Column> guess =
         simplex.RunDual(objective, DualStart(data, first_goal), pivots);
-    first_run = ExactSimplex(data, objective, guess, pivots, deadline);
+    // Dual steps that broke down leave a basis far from feasible, which the exact pivots would
+    // mend one slow step at a time: the two phases start afresh instead.
+    if (simplex.Feasible()) {
+      first_run = ExactSimplex(data, objective, guess, pivots, deadline);
+    }
   }
   const bool from_dual_start = first_run.end == SolveEnd::kOptimal;
   if (first_run.end == SolveEnd::kInfeasible) {
@@ -421,7 +428,9 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
       from_dual_start && !second_start.empty()) {
     const std::vector<Column> guess =
         simplex.RunDual(second_objective, second_start, second_pivots);
-    second_run = ExactSimplex(data, second_objective, guess, second_pivots, deadline);
+    if (simplex.Feasible()) {
+      second_run = ExactSimplex(data, second_objective, guess, second_pivots, deadline);
+    }
   }
   if (from_dual_start && second_run.end != SolveEnd::kOptimal) {
     const std::vector<Column> guess =

@@ -134,7 +134,8 @@ bool FloatDualSteps::Run(const Objective& objective, std::int64_t& pivots, std::
   double highest = -INFINITY;                      // of the objective, for the steep steps
   std::vector<Column> checkpoint = basis.basic();  // as last inverted
   std::int64_t since_inversion = 0;
-  for (std::size_t step = 0; step < most_steps; ++step) {
+  for (std::size_t step = 0;
+       step < most_steps && !tableau_.Expired(static_cast<std::int64_t>(step)); ++step) {
     std::ptrdiff_t leaving = -1;
     double worst = steep_ ? 0.0 : kTolerance;
     bool artificial_leaves = false;

@@ -12,7 +12,7 @@ bool FloatPrimalSteps::Run(const Objective& objective, std::int64_t& pivots) {
   const std::int64_t most = 400 * static_cast<std::int64_t>(basis.size()) + 50000;
   std::int32_t degenerate_run = 0;
   bool moved = false;
-  for (std::int64_t step = 0; step < most; ++step) {
+  for (std::int64_t step = 0; step < most && !tableau_.Expired(step); ++step) {
     if (objective.phase_one && basis.Infeasibility() <= kTolerance) {
       break;  // any feasible basis ends the first phase
     }

@@ -11,6 +11,7 @@
 #include "bounds/atoms/atom_parts.h"
 #include "bounds/atoms/float_basis.h"
 #include "bounds/atoms/float_pricing.h"
+#include "bounds/common/clock.h"
 
 namespace unionbound::atoms {
 
@@ -52,7 +53,11 @@ struct FloatTableau {
     return std::max<std::int64_t>(64, static_cast<std::int64_t>(basis.size()));
   }
 
+  // Whether the steps should stop: the caller's time is up. Checked every few dozen steps.
+  bool Expired(std::int64_t step) const { return step % 32 == 0 && Passed(deadline); }
+
   const AtomData& data;
+  Deadline deadline = Deadline::max();
   PartRunner runner;  // for the passes over all atoms and the pivots' row updates
   FloatBasis basis;
   FloatPricing pricing;

@@ -249,14 +249,17 @@ IntersectionBounds ToleranceBounds(const Question& question, std::int32_t n, std
 }
 
 // The reason the data fit nothing, with the least tolerance that makes them fit where the
-// program over the atoms finds it in the time allowed.
+// program over the atoms finds it within a few seconds (and the time allowed): a refusal found
+// at once should not wait a minute for its advice, and with three orders or more the slacks'
+// exact steps can take that long.
 void AddSmallestTolerance(IntersectionBounds& bounds, std::int32_t n, std::int32_t m,
                           const std::vector<Rational>& values, double time_limit) {
   if (!AtomToleranceLimit(n, m).empty()) {
     return;
   }
-  bounds.smallest_tolerance =
-      SmallestTolerance(n, m, values, AtomMethod::kFloatThenExact, time_limit);
+  constexpr double kMostSeconds = 2.0;
+  const double seconds = time_limit > 0.0 ? std::min(time_limit, kMostSeconds) : kMostSeconds;
+  bounds.smallest_tolerance = SmallestTolerance(n, m, values, AtomMethod::kFloatThenExact, seconds);
   if (bounds.smallest_tolerance > 0) {
     bounds.no_distribution_reason +=
         "; they fit one when each may be off by " + ShortDecimal(bounds.smallest_tolerance) +

@@ -182,9 +182,10 @@ SumsInterval FromSums(const Question& question, std::int32_t n, std::int32_t m,
   return {low.value, high.value};
 }
 
-// The bound's distribution gives every intersection its value and the question the bound.
+// The bound's distribution gives every intersection its value (to within the tolerance) and
+// the question the bound.
 void ExpectAttains(const AtomBound& bound, const Question& question, std::int32_t n, std::int32_t m,
-                   const std::vector<Rational>& values) {
+                   const std::vector<Rational>& values, const Rational& tolerance = Rational(0)) {
   ASSERT_EQ(bound.status, SolveEnd::kOptimal);
   Rational total;
   Rational counted;
@@ -205,7 +206,8 @@ void ExpectAttains(const AtomBound& bound, const Question& question, std::int32_
         given += probability;
       }
     }
-    EXPECT_EQ(given, values[i]) << "intersection " << EventWords(subsets[i]);
+    EXPECT_LE(abs(given - values[i]), tolerance)
+        << "intersection " << EventWords(subsets[i]) << ": " << given << ", given " << values[i];
   }
 }
 
@@ -383,35 +385,6 @@ std::vector<Rational> ValuesOf(const std::vector<std::string>& texts) {
   return values;
 }
 
-// The distribution gives each intersection its value to within the tolerance, and the question
-// the bound.
-void ExpectAttainsWithin(const AtomBound& bound, const Question& question, std::int32_t n,
-                         std::int32_t m, const std::vector<Rational>& values,
-                         const Rational& tolerance) {
-  ASSERT_EQ(bound.status, SolveEnd::kOptimal);
-  Rational total;
-  Rational counted;
-  for (const auto& [atom, probability] : bound.distribution) {
-    EXPECT_GT(probability, 0);
-    total += probability;
-    if (IsCounted(question, atom)) {
-      counted += probability;
-    }
-  }
-  EXPECT_EQ(total, 1);
-  EXPECT_EQ(counted, bound.value);
-  const std::vector<std::uint32_t> subsets = SubsetsInFileOrder(n, m);
-  for (std::size_t i = 0; i < subsets.size(); ++i) {
-    Rational given;
-    for (const auto& [atom, probability] : bound.distribution) {
-      if ((atom & subsets[i]) == subsets[i]) {
-        given += probability;
-      }
-    }
-    EXPECT_LE(abs(given - values[i]), tolerance) << "intersection " << EventWords(subsets[i]);
-  }
-}
-
 struct ToleranceCase {
   const char* name;
   std::int32_t n;
@@ -434,8 +407,8 @@ TEST_P(AtomToleranceCase, UnionInterval) {
     ASSERT_EQ(interval.no_distribution_reason, "");
     EXPECT_EQ(interval.lower.value, Rational(c.lower));
     EXPECT_EQ(interval.upper.value, Rational(c.upper));
-    ExpectAttainsWithin(interval.lower, kUnion, c.n, c.m, values, tolerance);
-    ExpectAttainsWithin(interval.upper, kUnion, c.n, c.m, values, tolerance);
+    ExpectAttains(interval.lower, kUnion, c.n, c.m, values, tolerance);
+    ExpectAttains(interval.upper, kUnion, c.n, c.m, values, tolerance);
   }
 }
 
@@ -510,8 +483,8 @@ TEST_P(AtomRoundedCase, SmallestToleranceIsTheEdge) {
       SolveAtomInterval(kUnion, c.n, c.m, values, AtomMethod::kFloatThenExact, tolerance);
   ASSERT_EQ(moved.no_distribution_reason, "");
   ASSERT_EQ(moved.gave_up, "");
-  ExpectAttainsWithin(moved.lower, kUnion, c.n, c.m, values, tolerance);
-  ExpectAttainsWithin(moved.upper, kUnion, c.n, c.m, values, tolerance);
+  ExpectAttains(moved.lower, kUnion, c.n, c.m, values, tolerance);
+  ExpectAttains(moved.upper, kUnion, c.n, c.m, values, tolerance);
   if (smallest == 0) {
     EXPECT_LE(moved.lower.value, given.lower.value);
     EXPECT_GE(moved.upper.value, given.upper.value);

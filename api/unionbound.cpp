@@ -304,13 +304,14 @@ Rational ToleranceOf(const Options& options, std::int32_t n, std::int32_t m) {
     throw Error("the tolerance must be a number at or above 0 (\"1e-15\", \"1/1000\"), not \"" +
                 options.tolerance + "\"");
   }
-  if (*tolerance > 0 && !options.individual) {
+  if (*tolerance == 0) {
+    return *tolerance;
+  }
+  if (!options.individual) {
     throw Error("a tolerance applies to the bounds from every intersection (individual) only");
   }
-  if (*tolerance > 0) {
-    if (const std::string limit = AtomToleranceLimit(n, std::min(m, n)); !limit.empty()) {
-      throw Error("a tolerance needs the program over the atoms: " + limit);
-    }
+  if (const std::string limit = AtomToleranceLimit(n, std::min(m, n)); !limit.empty()) {
+    throw Error("a tolerance needs the program over the atoms: " + limit);
   }
   return *tolerance;
 }

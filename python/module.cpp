@@ -24,7 +24,8 @@ namespace {
 // the rows by order and the classical bounds.
 unionbound::Options OptionsOf(const std::string& kind, std::int32_t r, bool by_order,
                               bool classical, bool accept_short, bool individual = false,
-                              const std::string& tolerance = "", double time_limit = 60.0) {
+                              const std::string& tolerance = "",
+                              double time_limit = unionbound::Options{}.time_limit) {
   unionbound::Options options;
   options.tolerance = tolerance;
   options.time_limit = time_limit;
@@ -76,6 +77,7 @@ std::vector<std::pair<std::string, bool>> FieldNames() {
 }  // namespace
 
 PYBIND11_MODULE(_unionbound, module) {
+  module.attr("DEFAULT_TIME_LIMIT") = unionbound::Options{}.time_limit;
   // Each struct with every field of its list (include/unionbound/fields.h), read-only.
   using unionbound::Probability;
   py::class_<Probability>(module, "Probability")
@@ -132,7 +134,8 @@ PYBIND11_MODULE(_unionbound, module) {
       },
       py::arg("path"), py::arg("n"), py::arg("m"), py::arg("kind"), py::arg("r"),
       py::arg("by_order") = false, py::arg("classical") = false, py::arg("accept_short") = false,
-      py::arg("individual") = false, py::arg("tolerance") = "", py::arg("time_limit") = 60.0);
+      py::arg("individual") = false, py::arg("tolerance") = "",
+      py::arg("time_limit") = unionbound::Options{}.time_limit);
   module.def(
       "bounds_from_intersections",
       [](std::int32_t n, std::int32_t m, const std::vector<std::string>& probabilities,
@@ -144,7 +147,8 @@ PYBIND11_MODULE(_unionbound, module) {
       },
       py::arg("n"), py::arg("m"), py::arg("probabilities"), py::arg("kind"), py::arg("r"),
       py::arg("by_order") = false, py::arg("individual") = false, py::arg("tolerance") = "",
-      py::arg("time_limit") = 60.0, py::call_guard<py::gil_scoped_release>());
+      py::arg("time_limit") = unionbound::Options{}.time_limit,
+      py::call_guard<py::gil_scoped_release>());
   module.def("moments_from_file", &unionbound::MomentsFromFile, py::arg("path"), py::arg("n"),
              py::arg("m"), py::arg("accept_short") = false);
   // Partial sums cross into Python as their JSON text, which the front wraps in its own

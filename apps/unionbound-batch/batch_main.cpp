@@ -56,7 +56,7 @@ struct Arguments {
   bool classical = false;
   bool individual = false;
   std::string tolerance;  // with --individual: data known to within this
-  double time_limit = 60.0;
+  double time_limit = unionbound::Options{}.time_limit;
   // The question's option and its R as given (--at-least 3): none for the union.
   std::optional<Probability::Kind> kind;
   std::string r;

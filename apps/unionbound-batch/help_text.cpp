@@ -51,6 +51,7 @@ constexpr std::pair<int, const char*> kExitStatuses[] = {
      "of it out"},
     {5, "the data fit no probability distribution, so no bound exists"},
     {6, "the --plot file could not be written"},
+    {7, "--time-limit ran out before the bounds from every intersection were proved"},
     {130, "stopped by Ctrl-C, with a line that says so"},
 };
 

@@ -647,7 +647,7 @@ def sharp_bounds(
     intersections: Optional[Dict[Tuple[int, ...], _Moment]] = None,
     individual: bool = False,
     tolerance: Optional[_Moment] = None,
-    time_limit: float = 60.0,
+    time_limit: Optional[float] = None,
     **question: Optional[int],
 ) -> Bounds[float]: ...
 
@@ -670,7 +670,7 @@ def sharp_bounds(
     intersections: Optional[Dict[Tuple[int, ...], _Moment]] = None,
     individual: bool = False,
     tolerance: Optional[_Moment] = None,
-    time_limit: float = 60.0,
+    time_limit: Optional[float] = None,
     **question: Optional[int],
 ) -> Bounds[Fraction]: ...
 
@@ -693,7 +693,7 @@ def sharp_bounds(
     intersections: Optional[Dict[Tuple[int, ...], _Moment]] = None,
     individual: bool = False,
     tolerance: Optional[_Moment] = None,
-    time_limit: float = 60.0,
+    time_limit: Optional[float] = None,
     **question: Optional[int],
 ) -> Union[Bounds[float], Bounds[Fraction]]: ...
 
@@ -715,7 +715,7 @@ def sharp_bounds(
     intersections: Optional[Dict[Tuple[int, ...], _Moment]] = None,
     individual: bool = False,
     tolerance: Optional[_Moment] = None,
-    time_limit: float = 60.0,
+    time_limit: Optional[float] = None,
     **question: Optional[int],
 ) -> Union[Bounds[float], Bounds[Fraction]]:
     """The sharp lower and upper bounds on P(at least one of the n events occurs), or on
@@ -769,9 +769,9 @@ def sharp_bounds(
         bounds are over every distribution that gives each intersection a probability within
         it of the value given, exactly, for n up to 20. Where the data fit nothing as given,
         `IndividualBounds.smallest_tolerance` says what would do.
-    time_limit : float, default 60
-        With individual: the seconds the program over the atoms may take (0: no limit); past
-        them a TimeoutError.
+    time_limit : float, optional
+        With individual: the seconds the program over the atoms may take (0: no limit; 60
+        unless given); past them a TimeoutError.
     question : int, optional
         As keywords: any other question of `question_kinds()`, R from 1 to n.
 
@@ -796,9 +796,11 @@ def sharp_bounds(
                         dict(question, at_least=at_least, exactly=exactly, at_most=at_most))
     if individual and file is None and intersections is None:
         raise ValueError("individual needs the intersections themselves: file or intersections")
-    if (tolerance is not None or time_limit != 60.0) and not individual:
+    if (tolerance is not None or time_limit is not None) and not individual:
         raise ValueError("tolerance and time_limit go with individual")
     tolerance_text = "" if tolerance is None else _moment_text(tolerance)
+    if time_limit is None:
+        time_limit = _unionbound.DEFAULT_TIME_LIMIT
     if isinstance(time_limit, bool) or not isinstance(time_limit, (int, float)) \
             or not time_limit >= 0 or time_limit == float("inf"):
         raise ValueError(f"time_limit must be a number of seconds at or above 0, not {time_limit!r}")

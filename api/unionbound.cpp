@@ -214,12 +214,16 @@ IndividualBound IndividualOf(const IntersectionBounds& found, std::size_t place)
   out.method = best.method;
   out.seconds = found.seconds;
   // The atoms' optimum is attained; so is the sums' one value, by every distribution.
-  out.sharp = (found.atoms_solved && place < 2) || found.decided_by_sums;
+  out.sharp = best.sharp;
   if (found.atoms_solved && place < 2) {
     const AtomBound& atoms = found.atoms[best.side];
     out.atoms = static_cast<std::int64_t>(atoms.distribution.size());
     out.basis_changes = atoms.pivots;
     out.seconds = atoms.seconds;
+  } else if (found.columns_solved && best.method == "every atom") {
+    out.atoms = static_cast<std::int64_t>(found.columns[best.side].distribution.size());
+    out.basis_changes = found.columns.pivots;
+    out.seconds = found.columns.seconds;
   }
   return out;
 }

@@ -116,7 +116,7 @@ std::string IndividualText(const IndividualBounds& bounds, bool exact) {
     out << which << " bound: " << NumberText(bound.fraction, bound.value, exact) << "\n";
     out << "  status " << to_string(bound.status)
         << (bound.sharp ? " (sharp)" : " (not proved sharp)") << ", method " << bound.method;
-    if (bound.method == "every atom") {
+    if (bound.method == "every atom" && bound.sharp) {
       out << ": " << bound.atoms << (bound.atoms == 1 ? " atom, " : " atoms, ")
           << bound.basis_changes << " basis changes";
     }

@@ -46,8 +46,9 @@ Rational SumOfSingles(std::int32_t n, const std::vector<Rational>& values) {
   return sum;
 }
 
-void Add(IntersectionBounds& bounds, const char* method, Side side, Rational value) {
-  bounds.methods.push_back({method, side, std::move(value)});
+void Add(IntersectionBounds& bounds, const char* method, Side side, Rational value,
+         bool sharp = false) {
+  bounds.methods.push_back({method, side, std::move(value), sharp});
 }
 
 // The first best of each side: the largest lower bound, the smallest upper bound.
@@ -230,8 +231,30 @@ bool AddAtomBounds(IntersectionBounds& bounds, const Question& question, std::in
   if (!bounds.gave_up.empty() || !bounds.no_distribution_reason.empty()) {
     return false;
   }
-  Add(bounds, "every atom", Side::kLower, bounds.atoms.lower.value);
-  Add(bounds, "every atom", Side::kUpper, bounds.atoms.upper.value);
+  Add(bounds, "every atom", Side::kLower, bounds.atoms.lower.value, true);
+  Add(bounds, "every atom", Side::kUpper, bounds.atoms.upper.value, true);
+  return true;
+}
+
+// Past 20 events, the program over the atoms by columns: its bounds added as "every atom",
+// each sharp where proved (true), or the proof that the data fit nothing (false).
+bool AddColumnBounds(IntersectionBounds& bounds, const Question& question, std::int32_t n,
+                     std::int32_t m, const std::vector<Rational>& values,
+                     const IntersectionSettings& settings) {
+  const double seconds = settings.time_limit > 0 ? std::min(settings.time_limit, kMostColumnSeconds)
+                                                 : kMostColumnSeconds;
+  bounds.columns = SolveAtomIntervalByColumns(question, n, m, values, seconds);
+  bounds.columns_solved = true;
+  if (!bounds.columns.no_distribution_reason.empty()) {
+    bounds.no_distribution_reason = bounds.columns.no_distribution_reason;
+    return false;
+  }
+  for (const Side side : {Side::kLower, Side::kUpper}) {
+    const ColumnBound& bound = bounds.columns[side];
+    if (bound.found) {
+      Add(bounds, "every atom", side, bound.value, bound.sharp);
+    }
+  }
   return true;
 }
 
@@ -288,18 +311,20 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
     // Every distribution of the atoms is one of the count with these sums, so the sums' single
     // value is the interval, without a program over the atoms (2^n columns, and for m = n as
     // many rows).
-    Add(bounds, "sharp from the sums", Side::kLower, sums.lower);
-    Add(bounds, "sharp from the sums", Side::kUpper, sums.upper);
+    Add(bounds, "sharp from the sums", Side::kLower, sums.lower, true);
+    Add(bounds, "sharp from the sums", Side::kUpper, sums.upper, true);
     ChooseBest(bounds);
     bounds.feasible = true;
     bounds.decided_by_sums = true;
     return bounds;
   }
-  if (AtomProgramLimit(n, m).empty() && !AddAtomBounds(bounds, question, n, m, values, settings)) {
-    if (bounds.gave_up.empty()) {
-      AddSmallestTolerance(bounds, n, m, values, settings.time_limit);
+  if (AtomProgramLimit(n, m).empty()) {
+    if (!AddAtomBounds(bounds, question, n, m, values, settings)) {
+      if (bounds.gave_up.empty()) {
+        AddSmallestTolerance(bounds, n, m, values, settings.time_limit);
+      }
+      return bounds;
     }
-    return bounds;
   }
   const auto start = std::chrono::steady_clock::now();
   const bool the_union = question.the_union;
@@ -336,8 +361,30 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
     Add(bounds, "hypertree", Side::kUpper, HypertreeUpper(n, values));
   }
   ChooseBest(bounds);
-  bounds.feasible = true;
   bounds.seconds = SecondsSince(start);
+  // Past 20 events, the program over the atoms by columns, where the other methods leave a gap
+  // (their checks come first: their reasons say more); its bounds go first, as the program over
+  // every atom does below 20.
+  if (!AtomProgramLimit(n, m).empty() && ColumnGenerationLimit(n, m).empty() &&
+      bounds.methods[bounds.lower].value < bounds.methods[bounds.upper].value) {
+    IntersectionBounds columns;
+    if (!AddColumnBounds(columns, question, n, m, values, settings)) {
+      return columns;
+    }
+    bounds.columns_solved = true;
+    bounds.columns = std::move(columns.columns);
+    bounds.methods.insert(bounds.methods.begin(), columns.methods.begin(), columns.methods.end());
+    ChooseBest(bounds);
+  }
+  // A bound that some distribution attains, met by the other side's bound, is that side's
+  // optimum too.
+  MethodBound& lower = bounds.methods[bounds.lower];
+  MethodBound& upper = bounds.methods[bounds.upper];
+  if (lower.value == upper.value && (lower.sharp || upper.sharp)) {
+    lower.sharp = true;
+    upper.sharp = true;
+  }
+  bounds.feasible = true;
   return bounds;
 }
 

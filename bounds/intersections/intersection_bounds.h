@@ -4,15 +4,20 @@
 // the individual intersections, in exact arithmetic, and the interval that their best bounds
 // make.
 //
+// clang-format off
 //   every atom             the linear program over the 2^n atoms: the exact interval, for n up
-//                          to 20 (bounds/atoms/atom_program.h); any question
+//                          to 20 (bounds/atoms/atom_program.h); past 20, the same program by
+//                          columns (bounds/atoms/column_generation.h), each side proved or
+//                          bounded within the time allowed; any question
 //   each event's sums      the program over each event's own sums
-//   (bounds/intersections/event_sums_program.h) sharp from the sums    the sharp bounds from S_1 ..
-//   S_m alone; any question largest event          the largest P(A_i), below de Caen sum of
-//   P(A_i)^2 / (P(A_i) + sum over j of P(A_i A_j)), below Kuai-Alajaji-Takahara  each event's least
-//   share from its two sums, below Hunter-Worsley         S_1 minus a maximum spanning tree of the
-//   pairs, above hypertree              S_1 minus the edges plus the triangles of a 2-tree, above
-//   (m >= 3)
+//                          (bounds/intersections/event_sums_program.h)
+//   sharp from the sums    the sharp bounds from S_1 .. S_m alone; any question
+//   largest event          the largest P(A_i), below
+//   de Caen                sum of P(A_i)^2 / (P(A_i) + sum over j of P(A_i A_j)), below
+//   Kuai-Alajaji-Takahara  each event's least share from its two sums, below
+//   Hunter-Worsley         S_1 minus a maximum spanning tree of the pairs, above
+//   hypertree              S_1 minus the edges plus the triangles of a 2-tree, above (m >= 3)
+// clang-format on
 //
 // Besides the atoms and the sums, the methods bound the union only. Each side of the interval
 // is the best bound of that side, the first of the list above among equals.
@@ -22,6 +27,7 @@
 #include <vector>
 
 #include "bounds/atoms/atom_program.h"
+#include "bounds/atoms/column_generation.h"
 #include "bounds/common/interval.h"
 #include "bounds/common/question.h"
 #include "numeric/exact_number.h"
@@ -32,6 +38,7 @@ struct MethodBound {
   std::string method;
   Side side = Side::kLower;
   Rational value;
+  bool sharp = false;  // proved to be the optimum, not only a bound
 };
 
 struct IntersectionBounds {
@@ -49,6 +56,10 @@ struct IntersectionBounds {
   // The atom program's run, when it was solved (n up to 20).
   bool atoms_solved = false;
   AtomInterval atoms;
+  // Past 20 events, the same program by column generation, when it ran: each side proved or
+  // bounded ("every atom", sharp or not), within the time allowed.
+  bool columns_solved = false;
+  ColumnInterval columns;
   double seconds = 0.0;  // of everything but the atom program
   // The sums' sharp bounds were one value, which is then the interval: no other method ran.
   bool decided_by_sums = false;
@@ -66,6 +77,11 @@ struct IntersectionSettings {
   double time_limit = 0.0;  // seconds for the program over the atoms; 0 for none
 };
 
+// Past 20 events the program over the atoms by columns runs for at most this long, or the time
+// limit where that is shorter: its bounds are there for the taking when the search for atoms is
+// quick, and a minute of search rarely proves what ten seconds did not.
+inline constexpr double kMostColumnSeconds = 10.0;
+
 // The sharp bounds from the sums alone, as solved before: each found or not, with its value.
 struct SumsInterval : Interval<Rational> {
   bool found = false;
@@ -76,7 +92,10 @@ struct SumsInterval : Interval<Rational> {
 // file's order). The atom program runs where AtomProgramLimit allows it; where it proves no
 // optimum, `gave_up` says so and no bound is given. Where the sums' bounds are one value, that
 // value is the interval at once (`decided_by_sums`): the intersections are then checked only as
-// the reading and FirstLocalInconsistency check them.
+// the reading and FirstLocalInconsistency check them. Past 20 events, where
+// ColumnGenerationLimit allows it, the program by columns runs for at most kMostColumnSeconds
+// (or the time limit, if shorter); a side it does not prove in that time has the bound that its
+// last duals give, which the other methods' may beat.
 //
 // With a tolerance, only the program over the atoms runs: the other methods take the values as
 // given.

@@ -413,8 +413,9 @@ TEST(Api, RefusesIntersectionsThatAreNotOneNumberASubset) {
             "SharpBoundsFromIntersections), not their sums");
 }
 
-// Above 20 events the interval comes from the methods of polynomial time: 21 events of 1/30
-// alone, where the sums' sharp bounds and the largest event agree below.
+// Above 20 events the program over the atoms runs by columns, beside the methods of polynomial
+// time: 21 events of 1/30 alone, where it proves what the sums' sharp bounds and the largest
+// event give, and comes first among equals.
 TEST(Api, IndividualBoundsAboveTheAtomsNameTheirMethods) {
   Options individual;
   individual.individual = true;
@@ -422,12 +423,16 @@ TEST(Api, IndividualBoundsAboveTheAtomsNameTheirMethods) {
       SharpBoundsFromIntersections(21, 1, std::vector<std::string>(21, "1/30"), individual);
   ASSERT_TRUE(bounds.individual.given);
   EXPECT_EQ(bounds.individual.lower.fraction, "1/30");
-  EXPECT_EQ(bounds.individual.lower.method, "sharp from the sums");
+  EXPECT_EQ(bounds.individual.lower.method, "every atom");
+  EXPECT_TRUE(bounds.individual.lower.sharp);
   EXPECT_EQ(bounds.individual.upper.fraction, "7/10");
-  EXPECT_EQ(bounds.individual.upper.method, "sharp from the sums");
-  ASSERT_EQ(bounds.individual.methods.size(), 3U);
-  EXPECT_EQ(bounds.individual.methods[2].name, "largest event");
+  EXPECT_EQ(bounds.individual.upper.method, "every atom");
+  EXPECT_TRUE(bounds.individual.upper.sharp);
+  ASSERT_EQ(bounds.individual.methods.size(), 5U);
+  EXPECT_EQ(bounds.individual.methods[2].name, "sharp from the sums");
   EXPECT_FALSE(bounds.individual.methods[2].tightest);
+  EXPECT_EQ(bounds.individual.methods[4].name, "largest event");
+  EXPECT_FALSE(bounds.individual.methods[4].tightest);
 }
 
 }  // namespace

@@ -12,10 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "bounds/atoms/atom_program.h"
+#include "bounds/atoms/column_generation.h"
+#include "bounds/intersections/intersection_bounds.h"
 #include "bounds/program/moment_program.h"
+#include "moments/file_subsets.h"
 #include "unionbound/unionbound.h"
 
 namespace unionbound {
@@ -48,6 +52,39 @@ bool Small() {
   return std::getenv("UNIONBOUND_BENCH_SMALL") != nullptr;
 }
 
+// RandomSystem for any n up to 64 (the same values where both serve): the intersections found
+// by their events.
+std::vector<Rational> WideSystem(std::int32_t n, std::int32_t m, double share) {
+  std::mt19937 random(20261211);
+  std::bernoulli_distribution holds(share);
+  std::vector<std::uint64_t> points(40);
+  for (std::uint64_t& point : points) {
+    for (std::int32_t event = 0; event < n; ++event) {
+      point |= holds(random) ? std::uint64_t{1} << event : 0;
+    }
+  }
+  std::vector<Rational> values;
+  for (std::int32_t k = 1; k <= m; ++k) {
+    EventList chosen(static_cast<std::size_t>(k));
+    for (std::int32_t i = 0; i < k; ++i) {
+      chosen[static_cast<std::size_t>(i)] = i;
+    }
+    do {
+      std::uint64_t subset = 0;
+      for (const std::int32_t e : chosen) {
+        subset |= std::uint64_t{1} << e;
+      }
+      std::int64_t count = 0;
+      for (const std::uint64_t point : points) {
+        count += (point & subset) == subset ? 1 : 0;
+      }
+      values.emplace_back(count, 40);
+      values.back().canonicalize();
+    } while (NextCombination(chosen, n));
+  }
+  return values;
+}
+
 // Both sides of the union on n events, each holding each outcome with probability `share`.
 void SolveEveryIntersection(benchmark::State& state, double share) {
   const auto n = static_cast<std::int32_t>(Small() ? 6 : state.range(0));
@@ -71,6 +108,70 @@ void EveryIntersection(benchmark::State& state) {
 // interval a point.
 void EveryIntersectionSparser(benchmark::State& state) {
   SolveEveryIntersection(state, 0.1);
+}
+
+// The same program by column generation, as past 20 events (ten seconds a run at most): the
+// interval, its width, and the share of its sides proved sharp.
+void Columns(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(Small() ? 6 : state.range(0));
+  const auto m = static_cast<std::int32_t>(state.range(1));
+  const std::vector<Rational> values =
+      WideSystem(n, m, static_cast<double>(state.range(2)) / 100.0);
+  ColumnInterval interval;
+  for (auto _ : state) {
+    interval = SolveAtomIntervalByColumns(kUnion, n, m, values, kMostColumnSeconds);
+    benchmark::DoNotOptimize(interval.lower.value.get_mpq_t());
+  }
+  const bool both = interval.lower.found && interval.upper.found;
+  state.counters["lower"] = interval.lower.found ? interval.lower.value.get_d() : -1.0;
+  state.counters["upper"] = interval.upper.found ? interval.upper.value.get_d() : -1.0;
+  state.counters["width"] =
+      both ? Rational(interval.upper.value - interval.lower.value).get_d() : -1.0;
+  state.counters["sharp"] =
+      ((interval.lower.sharp ? 1.0 : 0.0) + (interval.upper.sharp ? 1.0 : 0.0)) / 2;
+  state.counters["pivots"] = static_cast<double>(interval.pivots);
+}
+
+// The interval of the methods of polynomial time (each event's sums, the sums' sharp bounds and
+// the classical bounds) on the same system: what past 20 events had before the columns. The
+// columns are given a microsecond, in which they find nothing.
+void PolynomialTier(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(Small() ? 6 : state.range(0));
+  const auto m = static_cast<std::int32_t>(state.range(1));
+  const std::vector<Rational> values =
+      WideSystem(n, m, static_cast<double>(state.range(2)) / 100.0);
+  IntersectionSettings settings;
+  settings.time_limit = 1e-6;
+  IntersectionBounds bounds;
+  for (auto _ : state) {
+    SequenceOf<Rational> S(static_cast<std::size_t>(m) + 1);
+    S[0] = 1;
+    std::size_t place = 0;
+    for (std::int32_t k = 1; k <= m; ++k) {
+      std::int64_t count = 1;
+      for (std::int32_t i = 0; i < k; ++i) {
+        count = count * (n - i) / (i + 1);
+      }
+      for (std::int64_t c = 0; c < count; ++c) {
+        S[static_cast<std::size_t>(k)] += values[place++];
+      }
+    }
+    const MomentProgramResult low = SolveMomentProgram(Goal::kMinimum, kUnion, n, S);
+    const MomentProgramResult high = SolveMomentProgram(Goal::kMaximum, kUnion, n, S);
+    SumsInterval sums;
+    sums.found = low.status == SolveEnd::kOptimal && high.status == SolveEnd::kOptimal;
+    sums.lower = low.value;
+    sums.upper = high.value;
+    bounds = SolveIntersectionBounds(kUnion, n, m, values, sums, settings);
+    benchmark::DoNotOptimize(bounds.methods.data());
+  }
+  if (bounds.feasible) {
+    const Rational& lower = bounds.methods[bounds.lower].value;
+    const Rational& upper = bounds.methods[bounds.upper].value;
+    state.counters["lower"] = lower.get_d();
+    state.counters["upper"] = upper.get_d();
+    state.counters["width"] = Rational(upper - lower).get_d();
+  }
 }
 
 void SumsOnly(benchmark::State& state) {
@@ -172,6 +273,27 @@ BENCHMARK(EveryIntersectionSparser)
     ->Args({20, 3})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+// n, m and the share of the outcomes each event holds, in hundredths: beside the program over
+// every atom to 20 events, beside the methods of polynomial time past them.
+const std::vector<std::tuple<int, int, int>> kColumnSizes = {
+    {16, 2, 10}, {20, 2, 10}, {14, 3, 10}, {20, 3, 10}, {22, 2, 10}, {22, 2, 5}, {24, 2, 10},
+    {30, 2, 5},  {30, 2, 2},  {40, 2, 5},  {40, 2, 2},  {22, 3, 5},  {24, 3, 2}};
+
+void ColumnSizes(benchmark::internal::Benchmark* bench, bool past_the_atoms) {
+  bench->Unit(benchmark::kMillisecond)->Iterations(1);
+  for (const auto& [n, m, share] : kColumnSizes) {
+    if (past_the_atoms && n <= kMostAtomEvents) {
+      continue;
+    }
+    bench->Args({n, m, share});
+    if (Small()) {
+      return;
+    }
+  }
+}
+
+BENCHMARK(Columns)->Apply([](benchmark::internal::Benchmark* b) { ColumnSizes(b, false); });
+BENCHMARK(PolynomialTier)->Apply([](benchmark::internal::Benchmark* b) { ColumnSizes(b, true); });
 BENCHMARK(FromFile)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,8 +25,9 @@
 namespace unionbound {
 
 inline constexpr std::int32_t kMostColumnEvents = 64;
-// The basis's inverse is held dense: 4600 rows take 170 MB in doubles (n = 30, m = 3 has 4526).
-inline constexpr std::int64_t kMostColumnRows = 4600;
+// The basis's inverse is held dense, and each step costs rows^2: past 2500 rows (n = 64, m = 2
+// has 2081; n = 24, m = 3 has 2325) the steps of ten seconds reach no optimum.
+inline constexpr std::int64_t kMostColumnRows = 2500;
 
 // Empty, or why column generation does not take n and m, in words that name both.
 std::string ColumnGenerationLimit(std::int32_t n, std::int32_t m);

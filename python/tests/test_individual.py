@@ -202,13 +202,19 @@ def test_the_least_tolerance_of_data_that_fit_nothing_makes_them_fit():
     assert "even when each is moved by up to" in below.individual.no_distribution_reason
 
 
-def test_bounds_past_the_atoms_are_not_called_sharp():
+def test_bounds_past_the_atoms_are_sharp_only_where_proved():
+    """Past 20 events the program over the atoms runs by columns for the time allowed: a side is
+    sharp only where it proved its optimum, or where it meets a side that did."""
     system = random_system(22, 30, 7)
     result = unionbound.sharp_bounds(22, intersections=intersections_of(system, 22, 2),
-                                     individual=True)
+                                     individual=True, time_limit=2, exact=True)
     assert result.success, result.message
-    assert result.individual.lower.method != "every atom"
-    assert not result.individual.lower.sharp and not result.individual.upper.sharp
+    interval = result.individual
+    for side in (interval.lower, interval.upper):
+        if side.sharp:
+            assert side.method == "every atom" or interval.lower.value == interval.upper.value
+    truth = sum((p for atom, p in system.items() if atom != 0), Fraction(0))
+    assert interval.lower.value <= truth <= interval.upper.value
 
 
 @pytest.mark.parametrize("keywords,error", [

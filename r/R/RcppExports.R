@@ -17,12 +17,16 @@
     .Call(`_unionbound_UbSharpBounds`, n, moments, kind, r, by_order, classical)
 }
 
-.ub_sharp_bounds_from_file <- function(path, n, m, kind, r, by_order, classical, accept_short, individual) {
-    .Call(`_unionbound_UbSharpBoundsFromFile`, path, n, m, kind, r, by_order, classical, accept_short, individual)
+.ub_default_time_limit <- function() {
+    .Call(`_unionbound_UbDefaultTimeLimit`)
 }
 
-.ub_bounds_from_intersections <- function(n, m, probabilities, kind, r, by_order, individual) {
-    .Call(`_unionbound_UbBoundsFromIntersections`, n, m, probabilities, kind, r, by_order, individual)
+.ub_sharp_bounds_from_file <- function(path, n, m, kind, r, by_order, classical, accept_short, individual, tolerance, time_limit) {
+    .Call(`_unionbound_UbSharpBoundsFromFile`, path, n, m, kind, r, by_order, classical, accept_short, individual, tolerance, time_limit)
+}
+
+.ub_bounds_from_intersections <- function(n, m, probabilities, kind, r, by_order, individual, tolerance, time_limit) {
+    .Call(`_unionbound_UbBoundsFromIntersections`, n, m, probabilities, kind, r, by_order, individual, tolerance, time_limit)
 }
 
 .ub_bounds_from_sums <- function(json, kind, r, by_order, classical) {

@@ -50,6 +50,7 @@
                   not_read_whole = "unionbound_not_read_whole",
                   input = "unionbound_data_error",
                   argument = "unionbound_argument_error",
+                  time_limit = "unionbound_time_limit",
                   "unionbound_internal_error")
   .ub_stop(class, message, call)
 }
@@ -188,7 +189,13 @@
       tightest = vapply(methods, function(x) x$tightest, logical(1)),
       informative = vapply(methods, function(x) x$informative, logical(1)),
       stringsAsFactors = FALSE),
-    no_distribution_reason = individual$no_distribution_reason),
+    no_distribution_reason = individual$no_distribution_reason,
+    tolerance = if (nzchar(individual$tolerance_fraction)) {
+      if (exact) individual$tolerance_fraction else individual$tolerance
+    } else NA,
+    smallest_tolerance = if (nzchar(individual$smallest_tolerance)) {
+      individual$smallest_tolerance
+    } else NA_character_),
     class = "unionbound_individual")
 }
 
@@ -199,7 +206,15 @@
   .ub_warn(value$notes, call)
   individual_fits <- !individual || value$individual$lower$status == "optimal"
   both <- value$lower$status == "optimal" && value$upper$status == "optimal"
-  message <- if (!both) {
+  # With a tolerance the answer is the bounds that allow for it: the sums as written may fit
+  # nothing where the data moved within it fit.
+  tolerant <- individual && nzchar(value$individual$tolerance_fraction)
+  success <- individual_fits && (both || tolerant)
+  message <- if (tolerant && individual_fits) {
+    if (both) "both bounds found" else
+      paste0("the bounds from every intersection found, within the tolerance; the sums as ",
+             "written fit no probability distribution")
+  } else if (!both) {
     paste0("the data fit no probability distribution",
            if (nzchar(value$no_distribution_reason)) paste0(": ", value$no_distribution_reason))
   } else if (!individual_fits) {
@@ -223,8 +238,8 @@
     read_whole = value$read_whole,
     not_read_whole_reason = value$not_read_whole_reason,
     no_distribution_reason = value$no_distribution_reason,
-    success = both && individual_fits,
-    status = if (both && individual_fits) 0L else 1L,
+    success = success,
+    status = if (success) 0L else 1L,
     message = message),
     class = "unionbound_bounds")
   if (!result$success) {
@@ -239,7 +254,8 @@
 sharp_bounds <- function(n, moments = NULL, file = NULL, m = NULL, at_least = NULL,
                          exactly = NULL, at_most = NULL, exact = FALSE, by_order = FALSE,
                          classical = FALSE, accept_short = FALSE, sums = NULL,
-                         intersections = NULL, individual = FALSE) {
+                         intersections = NULL, individual = FALSE, tolerance = NULL,
+                         time_limit = NULL) {
   call <- sys.call()
   n <- .ub_whole(n, "n", call)
   question <- .ub_question(n, at_least, exactly, at_most, call)
@@ -258,6 +274,20 @@ sharp_bounds <- function(n, moments = NULL, file = NULL, m = NULL, at_least = NU
     .ub_stop("unionbound_argument_error",
              "individual needs the intersections themselves: file or intersections", call)
   }
+  if ((!is.null(tolerance) || !is.null(time_limit)) && !individual) {
+    .ub_stop("unionbound_argument_error", "tolerance and time_limit go with individual", call)
+  }
+  tolerance <- if (is.null(tolerance)) "" else .ub_texts(tolerance, "tolerance", call)
+  if (length(tolerance) != 1) {
+    .ub_stop("unionbound_argument_error", "tolerance must be one number", call)
+  }
+  time_limit <- if (is.null(time_limit)) .ub_default_time_limit() else time_limit
+  if (!is.numeric(time_limit) || length(time_limit) != 1 || is.na(time_limit) ||
+      time_limit < 0 || !is.finite(time_limit)) {
+    .ub_stop("unionbound_argument_error",
+             sprintf("time_limit must be a number of seconds at or above 0, not %s",
+                     deparse(time_limit)[1]), call)
+  }
   if (!is.null(m) && !given[["file"]] && !given[["intersections"]]) {
     .ub_stop("unionbound_argument_error", "m goes with file or intersections", call)
   }
@@ -271,7 +301,8 @@ sharp_bounds <- function(n, moments = NULL, file = NULL, m = NULL, at_least = NU
     }
     .ub_value(.ub_sharp_bounds_from_file(.ub_path(file, "file", call), n,
                                          .ub_whole(m, "m", call), question$kind, question$r,
-                                         by_order, classical, accept_short, individual), call)
+                                         by_order, classical, accept_short, individual,
+                                         tolerance, time_limit), call)
   } else if (given[["intersections"]]) {
     if (is.null(m)) {
       .ub_stop("unionbound_argument_error",
@@ -279,7 +310,8 @@ sharp_bounds <- function(n, moments = NULL, file = NULL, m = NULL, at_least = NU
     }
     .ub_value(.ub_bounds_from_intersections(n, .ub_whole(m, "m", call),
                                             .ub_texts(intersections, "intersections", call),
-                                            question$kind, question$r, by_order, individual),
+                                            question$kind, question$r, by_order, individual,
+                                            tolerance, time_limit),
               call, "intersections")
   } else if (given[["sums"]]) {
     if (!inherits(sums, "unionbound_sums")) {
@@ -322,10 +354,11 @@ classical_bounds <- function(n, moments = NULL, file = NULL, m = NULL, accept_sh
   result$classical
 }
 
-individual_bounds <- function(file, n, m, exact = FALSE) {
+individual_bounds <- function(file, n, m, exact = FALSE, tolerance = NULL, time_limit = NULL) {
   call <- sys.call()
   result <- withCallingHandlers(
-    sharp_bounds(n, file = file, m = m, exact = exact, individual = TRUE),
+    sharp_bounds(n, file = file, m = m, exact = exact, individual = TRUE, tolerance = tolerance,
+                 time_limit = time_limit),
     unionbound_error = function(condition) {
       condition$call <- call
       stop(condition)

@@ -18,12 +18,13 @@ order k, \code{classical_bounds} the classical bounds beside the sharp ones,
 sharp_bounds(n, moments = NULL, file = NULL, m = NULL, at_least = NULL,
              exactly = NULL, at_most = NULL, exact = FALSE, by_order = FALSE,
              classical = FALSE, accept_short = FALSE, sums = NULL,
-             intersections = NULL, individual = FALSE)
+             intersections = NULL, individual = FALSE, tolerance = NULL,
+             time_limit = NULL)
 bounds_by_order(n, moments = NULL, file = NULL, m = NULL, at_least = NULL,
                 exactly = NULL, at_most = NULL, exact = FALSE, classical = FALSE,
                 accept_short = FALSE)
 classical_bounds(n, moments = NULL, file = NULL, m = NULL, accept_short = FALSE)
-individual_bounds(file, n, m, exact = FALSE)
+individual_bounds(file, n, m, exact = FALSE, tolerance = NULL, time_limit = NULL)
 moments_from_file(file, n, m, exact = FALSE, accept_short = FALSE)
 question_kinds()
 }
@@ -46,7 +47,16 @@ question_kinds()
 \item{intersections}{Instead of \code{moments}: the intersection probabilities themselves, in
   the order of a file, with \code{m}.}
 \item{individual}{With \code{file} or \code{intersections}, also give the bounds from every
-  intersection given, in \code{individual}.}
+  intersection given, in \code{individual}: each side with its \code{value}, \code{method}
+  and \code{sharp} (\code{TRUE} where proved the optimum, not only a bound).}
+\item{tolerance}{With \code{individual}: the intersections are known only to within this
+  (rounded or measured data), and the bounds are over every distribution that gives each one a
+  probability within it of the value given, for n up to 20. Where data fit nothing as given,
+  \code{individual$smallest_tolerance} says the least that makes them fit.}
+\item{time_limit}{With \code{individual}: the seconds the program over the atoms may take
+  (60 unless given, 0 for no limit); past them a \code{"unionbound_time_limit"} error. Past 20
+  events the program runs by columns for at most 10 seconds, and a side not proved by then
+  keeps the bound it has, with \code{sharp} \code{FALSE}.}
 }
 \value{
 \code{sharp_bounds} gives an object of class \code{"unionbound_bounds"}: a list with
@@ -67,7 +77,9 @@ Errors are conditions of class \code{"unionbound_error"} and one of
 \code{"unionbound_argument_error"} (an argument that cannot be used),
 \code{"unionbound_file_error"} (a file that cannot be opened),
 \code{"unionbound_not_read_whole"} (a file not read whole),
-\code{"unionbound_data_error"} (data that cannot be used) and
+\code{"unionbound_data_error"} (data that cannot be used),
+\code{"unionbound_time_limit"} (\code{time_limit} ran out before the bounds from every
+intersection were proved) and
 \code{"unionbound_no_distribution"} (data that fit no probability distribution; the condition's
 \code{result} holds what was computed), so that \code{tryCatch} tells them apart. What the
 library says of the data without refusing them is a warning of class

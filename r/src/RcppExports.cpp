@@ -57,9 +57,19 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// UbDefaultTimeLimit
+double UbDefaultTimeLimit();
+RcppExport SEXP _unionbound_UbDefaultTimeLimit() {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    rcpp_result_gen = Rcpp::wrap(UbDefaultTimeLimit());
+    return rcpp_result_gen;
+END_RCPP
+}
 // UbSharpBoundsFromFile
-Rcpp::List UbSharpBoundsFromFile(const std::string& path, int n, int m, const std::string& kind, int r, bool by_order, bool classical, bool accept_short, bool individual);
-RcppExport SEXP _unionbound_UbSharpBoundsFromFile(SEXP pathSEXP, SEXP nSEXP, SEXP mSEXP, SEXP kindSEXP, SEXP rSEXP, SEXP by_orderSEXP, SEXP classicalSEXP, SEXP accept_shortSEXP, SEXP individualSEXP) {
+Rcpp::List UbSharpBoundsFromFile(const std::string& path, int n, int m, const std::string& kind, int r, bool by_order, bool classical, bool accept_short, bool individual, const std::string& tolerance, double time_limit);
+RcppExport SEXP _unionbound_UbSharpBoundsFromFile(SEXP pathSEXP, SEXP nSEXP, SEXP mSEXP, SEXP kindSEXP, SEXP rSEXP, SEXP by_orderSEXP, SEXP classicalSEXP, SEXP accept_shortSEXP, SEXP individualSEXP, SEXP toleranceSEXP, SEXP time_limitSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -72,13 +82,15 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< bool >::type classical(classicalSEXP);
     Rcpp::traits::input_parameter< bool >::type accept_short(accept_shortSEXP);
     Rcpp::traits::input_parameter< bool >::type individual(individualSEXP);
-    rcpp_result_gen = Rcpp::wrap(UbSharpBoundsFromFile(path, n, m, kind, r, by_order, classical, accept_short, individual));
+    Rcpp::traits::input_parameter< const std::string& >::type tolerance(toleranceSEXP);
+    Rcpp::traits::input_parameter< double >::type time_limit(time_limitSEXP);
+    rcpp_result_gen = Rcpp::wrap(UbSharpBoundsFromFile(path, n, m, kind, r, by_order, classical, accept_short, individual, tolerance, time_limit));
     return rcpp_result_gen;
 END_RCPP
 }
 // UbBoundsFromIntersections
-Rcpp::List UbBoundsFromIntersections(int n, int m, const std::vector<std::string>& probabilities, const std::string& kind, int r, bool by_order, bool individual);
-RcppExport SEXP _unionbound_UbBoundsFromIntersections(SEXP nSEXP, SEXP mSEXP, SEXP probabilitiesSEXP, SEXP kindSEXP, SEXP rSEXP, SEXP by_orderSEXP, SEXP individualSEXP) {
+Rcpp::List UbBoundsFromIntersections(int n, int m, const std::vector<std::string>& probabilities, const std::string& kind, int r, bool by_order, bool individual, const std::string& tolerance, double time_limit);
+RcppExport SEXP _unionbound_UbBoundsFromIntersections(SEXP nSEXP, SEXP mSEXP, SEXP probabilitiesSEXP, SEXP kindSEXP, SEXP rSEXP, SEXP by_orderSEXP, SEXP individualSEXP, SEXP toleranceSEXP, SEXP time_limitSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -89,7 +101,9 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< int >::type r(rSEXP);
     Rcpp::traits::input_parameter< bool >::type by_order(by_orderSEXP);
     Rcpp::traits::input_parameter< bool >::type individual(individualSEXP);
-    rcpp_result_gen = Rcpp::wrap(UbBoundsFromIntersections(n, m, probabilities, kind, r, by_order, individual));
+    Rcpp::traits::input_parameter< const std::string& >::type tolerance(toleranceSEXP);
+    Rcpp::traits::input_parameter< double >::type time_limit(time_limitSEXP);
+    rcpp_result_gen = Rcpp::wrap(UbBoundsFromIntersections(n, m, probabilities, kind, r, by_order, individual, tolerance, time_limit));
     return rcpp_result_gen;
 END_RCPP
 }
@@ -155,8 +169,9 @@ static const R_CallMethodDef CallEntries[] = {
     {"_unionbound_UbVersion", (DL_FUNC) &_unionbound_UbVersion, 0},
     {"_unionbound_UbQuestionKinds", (DL_FUNC) &_unionbound_UbQuestionKinds, 0},
     {"_unionbound_UbSharpBounds", (DL_FUNC) &_unionbound_UbSharpBounds, 6},
-    {"_unionbound_UbSharpBoundsFromFile", (DL_FUNC) &_unionbound_UbSharpBoundsFromFile, 9},
-    {"_unionbound_UbBoundsFromIntersections", (DL_FUNC) &_unionbound_UbBoundsFromIntersections, 7},
+    {"_unionbound_UbDefaultTimeLimit", (DL_FUNC) &_unionbound_UbDefaultTimeLimit, 0},
+    {"_unionbound_UbSharpBoundsFromFile", (DL_FUNC) &_unionbound_UbSharpBoundsFromFile, 11},
+    {"_unionbound_UbBoundsFromIntersections", (DL_FUNC) &_unionbound_UbBoundsFromIntersections, 9},
     {"_unionbound_UbBoundsFromSums", (DL_FUNC) &_unionbound_UbBoundsFromSums, 5},
     {"_unionbound_UbCountNumbers", (DL_FUNC) &_unionbound_UbCountNumbers, 3},
     {"_unionbound_UbSumPart", (DL_FUNC) &_unionbound_UbSumPart, 7},

@@ -107,8 +107,11 @@ Rcpp::List Guarded(const Step& step) {
 }
 
 unionbound::Options OptionsOf(const std::string& kind, int r, bool by_order, bool classical,
-                              bool accept_short, bool individual) {
+                              bool accept_short, bool individual, const std::string& tolerance = "",
+                              double time_limit = unionbound::Options{}.time_limit) {
   unionbound::Options options;
+  options.tolerance = tolerance;
+  options.time_limit = time_limit;
   options.probability = unionbound::ProbabilityOfKeyword(kind, r);
   options.by_order = by_order;
   options.classical = classical;
@@ -164,23 +167,31 @@ Rcpp::List UbSharpBounds(int n, const std::vector<std::string>& moments, const s
   });
 }
 
+// The seconds the program over the atoms may take where the caller names none.
+// [[Rcpp::export(.ub_default_time_limit)]]
+double UbDefaultTimeLimit() {
+  return unionbound::Options{}.time_limit;
+}
+
 // [[Rcpp::export(.ub_sharp_bounds_from_file)]]
 Rcpp::List UbSharpBoundsFromFile(const std::string& path, int n, int m, const std::string& kind,
                                  int r, bool by_order, bool classical, bool accept_short,
-                                 bool individual) {
+                                 bool individual, const std::string& tolerance, double time_limit) {
   return Guarded([&] {
     return ToR(unionbound::SharpBoundsFromFile(
-        path, n, m, OptionsOf(kind, r, by_order, classical, accept_short, individual)));
+        path, n, m,
+        OptionsOf(kind, r, by_order, classical, accept_short, individual, tolerance, time_limit)));
   });
 }
 
 // [[Rcpp::export(.ub_bounds_from_intersections)]]
 Rcpp::List UbBoundsFromIntersections(int n, int m, const std::vector<std::string>& probabilities,
-                                     const std::string& kind, int r, bool by_order,
-                                     bool individual) {
+                                     const std::string& kind, int r, bool by_order, bool individual,
+                                     const std::string& tolerance, double time_limit) {
   return Guarded([&] {
     return ToR(unionbound::SharpBoundsFromIntersections(
-        n, m, probabilities, OptionsOf(kind, r, by_order, false, false, individual)));
+        n, m, probabilities,
+        OptionsOf(kind, r, by_order, false, false, individual, tolerance, time_limit)));
   });
 }
 

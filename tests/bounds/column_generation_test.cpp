@@ -170,9 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Systems, AtomColumnsPastTwentyCase,
 
 TEST(AtomColumns, LimitsNameNAndM) {
   EXPECT_EQ(ColumnGenerationLimit(40, 2), "");
-  EXPECT_EQ(ColumnGenerationLimit(30, 3), "");
+  EXPECT_EQ(ColumnGenerationLimit(64, 2), "");
+  EXPECT_EQ(ColumnGenerationLimit(24, 3), "");
   EXPECT_NE(ColumnGenerationLimit(65, 2).find("n = 65"), std::string::npos);
-  EXPECT_NE(ColumnGenerationLimit(40, 3).find("m = 3"), std::string::npos);
+  EXPECT_NE(ColumnGenerationLimit(30, 3).find("m = 3"), std::string::npos);
 }
 
 }  // namespace

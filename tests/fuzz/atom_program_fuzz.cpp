@@ -10,7 +10,9 @@
 // outside the exact interval or on it, and find the data infeasible exactly when it does. Up to
 // five events the exact pivots alone, from the artificial basis, must find the same interval:
 // the steps in doubles (from the artificial basis, or dual steps from the given atoms) may only
-// make it faster.
+// make it faster. The program by columns, which serves past 20 events, must never call data
+// that fit infeasible, find the exact interval where it says it is sharp (with a distribution
+// that attains it), and otherwise bound it from outside.
 #include <gmpxx.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "bounds/atoms/atom_program.h"
+#include "bounds/atoms/column_generation.h"
 #include "bounds/intersections/intersection_bounds.h"
 #include "bounds/program/moment_program.h"
 #include "tests/fuzz/fuzz_bytes.h"
@@ -146,6 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!interval.no_distribution_reason.empty()) {
     // Data that a distribution made always fit one.
     Require(spoil);
+    const unionbound::ColumnInterval columns =
+        unionbound::SolveAtomIntervalByColumns(question, n, m, values, 5.0);
+    Require(!columns.lower.sharp && !columns.upper.sharp);
     Require(interval.lower.status == SolveEnd::kInfeasible);
     Require(interval.upper.status == SolveEnd::kInfeasible);
     return 0;
@@ -153,6 +159,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireAttains(interval.lower, question, subsets, values);
   RequireAttains(interval.upper, question, subsets, values);
   Require(interval.lower.value <= interval.upper.value);
+  const unionbound::ColumnInterval columns =
+      unionbound::SolveAtomIntervalByColumns(question, n, m, values, 5.0);
+  Require(columns.no_distribution_reason.empty());
+  for (const unionbound::Side side : {unionbound::Side::kLower, unionbound::Side::kUpper}) {
+    const unionbound::ColumnBound& bound = columns[side];
+    if (!bound.found) {
+      continue;
+    }
+    if (bound.sharp) {
+      Require(bound.value == interval[side].value);
+      AtomBound attained;
+      attained.status = SolveEnd::kOptimal;
+      attained.value = bound.value;
+      for (const auto& [atom, probability] : bound.distribution) {
+        attained.distribution.emplace_back(static_cast<std::uint32_t>(atom), probability);
+      }
+      RequireAttains(attained, question, subsets, values);
+    }
+    Require(side == unionbound::Side::kLower ? bound.value <= interval.lower.value
+                                             : bound.value >= interval.upper.value);
+  }
   for (const unionbound::MethodBound& method : all.methods) {
     Require(method.side == unionbound::Side::kLower ? method.value <= interval.lower.value
                                                     : method.value >= interval.upper.value);

@@ -164,3 +164,21 @@ test_that("the Python module gives the same doubles bit for bit", {
     expect_identical(c(ours$lower$fraction, ours$upper$fraction), printed[3:4])
   }
 })
+
+test_that("data known to a tolerance: the least that fits, and the bounds with it", {
+  # Three events of 1/2 that pairwise never meet fit nothing; each off by 1/12, they fit.
+  given <- c("1/2", "1/2", "1/2", "0", "0", "0")
+  refused <- tryCatch(sharp_bounds(3, intersections = given, m = 2, individual = TRUE),
+                      unionbound_no_distribution = function(condition) condition$result)
+  expect_identical(refused$individual$smallest_tolerance, "1/12")
+  fitted <- suppressWarnings(sharp_bounds(3, intersections = given, m = 2, individual = TRUE,
+                                          tolerance = "1/12", exact = TRUE))
+  expect_identical(fitted$individual$tolerance, "1/12")
+  expect_identical(fitted$individual$lower$value, "1")
+  expect_true(fitted$individual$lower$sharp)
+  expect_error(sharp_bounds(3, intersections = given, m = 2, tolerance = "1/12"),
+               class = "unionbound_argument_error")
+  expect_error(sharp_bounds(3, intersections = given, m = 2, individual = TRUE,
+                            time_limit = -1),
+               class = "unionbound_argument_error")
+})

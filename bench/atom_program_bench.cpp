@@ -132,6 +132,25 @@ void Columns(benchmark::State& state) {
   state.counters["pivots"] = static_cast<double>(interval.pivots);
 }
 
+// The program over every atom listed on the same system, for the sizes it takes.
+void AtomsListed(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(Small() ? 6 : state.range(0));
+  const auto m = static_cast<std::int32_t>(state.range(1));
+  const std::vector<Rational> values =
+      WideSystem(n, m, static_cast<double>(state.range(2)) / 100.0);
+  AtomInterval interval;
+  for (auto _ : state) {
+    // A minute at most: on some of these systems the exact pivots run far longer.
+    interval = SolveAtomInterval(kUnion, n, m, values, AtomMethod::kFloatThenExact, 0, 60.0);
+    benchmark::DoNotOptimize(interval.lower.value.get_mpq_t());
+  }
+  state.counters["gave_up"] = interval.gave_up.empty() ? 0.0 : 1.0;
+  state.counters["lower"] = interval.lower.value.get_d();
+  state.counters["upper"] = interval.upper.value.get_d();
+  state.counters["width"] = Rational(interval.upper.value - interval.lower.value).get_d();
+  state.counters["pivots"] = static_cast<double>(interval.lower.pivots + interval.upper.pivots);
+}
+
 // The interval of the methods of polynomial time (each event's sums, the sums' sharp bounds and
 // the classical bounds) on the same system: what past 20 events had before the columns. The
 // columns are given a microsecond, in which they find nothing.
@@ -279,10 +298,14 @@ const std::vector<std::tuple<int, int, int>> kColumnSizes = {
     {16, 2, 10}, {20, 2, 10}, {14, 3, 10}, {20, 3, 10}, {22, 2, 10}, {22, 2, 5}, {24, 2, 10},
     {30, 2, 5},  {30, 2, 2},  {40, 2, 5},  {40, 2, 2},  {22, 3, 5},  {24, 3, 2}};
 
-void ColumnSizes(benchmark::internal::Benchmark* bench, bool past_the_atoms) {
+// The sizes of one side of 20 events or both.
+enum class Range { kEvery, kListed, kPast };
+
+void ColumnSizes(benchmark::internal::Benchmark* bench, Range range) {
   bench->Unit(benchmark::kMillisecond)->Iterations(1);
   for (const auto& [n, m, share] : kColumnSizes) {
-    if (past_the_atoms && n <= kMostAtomEvents) {
+    if ((range == Range::kPast && n <= kMostAtomEvents) ||
+        (range == Range::kListed && n > kMostAtomEvents)) {
       continue;
     }
     bench->Args({n, m, share});
@@ -292,8 +315,13 @@ void ColumnSizes(benchmark::internal::Benchmark* bench, bool past_the_atoms) {
   }
 }
 
-BENCHMARK(Columns)->Apply([](benchmark::internal::Benchmark* b) { ColumnSizes(b, false); });
-BENCHMARK(PolynomialTier)->Apply([](benchmark::internal::Benchmark* b) { ColumnSizes(b, true); });
+BENCHMARK(Columns)->Apply([](benchmark::internal::Benchmark* b) { ColumnSizes(b, Range::kEvery); });
+BENCHMARK(AtomsListed)->Apply([](benchmark::internal::Benchmark* b) {
+  ColumnSizes(b, Range::kListed);
+});
+BENCHMARK(PolynomialTier)->Apply([](benchmark::internal::Benchmark* b) {
+  ColumnSizes(b, Range::kPast);
+});
 BENCHMARK(FromFile)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -82,8 +82,8 @@ std::vector<OptionGroup> Groups() {
       {"--individual",
        "with --prob: also the bounds from every intersection given, not only from their sums: "
        "over every distribution on the 2^n atoms with the file's intersections, exact for n up "
-       "to 20, the best of the methods of polynomial time above; never wider than the sharp "
-       "ones"});
+       "to 20, above by columns for up to 10 s beside the methods of polynomial time; never "
+       "wider than the sharp ones"});
   questions.push_back(
       {"--tolerance EPS",
        "with --individual: the data are known to within EPS (rounded or measured): the bounds "
@@ -92,7 +92,8 @@ std::vector<OptionGroup> Groups() {
        "least EPS that makes them fit"});
   questions.push_back({"--time-limit SECONDS",
                        "with --individual: how long the program over the atoms may take before "
-                       "it gives up (exit status 7); 60 unless given, 0 for no limit"});
+                       "it gives up (exit status 7); 60 unless given, 0 for no limit; past 20 "
+                       "events, the bounds found by then stand"});
   return {
       {"The data:",
        {{"--n N", "number of events (always needed but with --count)"},

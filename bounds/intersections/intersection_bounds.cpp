@@ -220,11 +220,33 @@ namespace {
 
 // The program over the atoms: its bounds added as "every atom" (true), or why there are none
 // (gave_up, or the reason nothing fits).
+//
+// With two orders from 14 events on, the program by columns is tried first: it usually proves
+// both sides in a fraction of the time the listed atoms take (n = 16 to 20 on 40 outcomes, exact
+// data: 0.4 to 8 s, where the exact pivots over every atom took 40 s or ran past a minute). It
+// has half the time allowed (30 s without a limit), and the listed atoms solve what it leaves in
+// the rest.
 bool AddAtomBounds(IntersectionBounds& bounds, const Question& question, std::int32_t n,
                    std::int32_t m, const std::vector<Rational>& values,
                    const IntersectionSettings& settings) {
+  double time_limit = settings.time_limit;
+  if (settings.tolerance == 0 && std::min(m, n) == 2 && n >= 14) {
+    ColumnInterval columns =
+        SolveAtomIntervalByColumns(question, n, m, values, time_limit > 0 ? time_limit / 2 : 30.0);
+    if (columns.lower.sharp && columns.upper.sharp) {
+      bounds.columns_solved = true;
+      bounds.columns = std::move(columns);
+      Add(bounds, "every atom", Side::kLower, bounds.columns.lower.value, true);
+      Add(bounds, "every atom", Side::kUpper, bounds.columns.upper.value, true);
+      return true;
+    }
+    if (time_limit > 0) {
+      // Never 0, which would mean no limit.
+      time_limit = std::max(1e-3, time_limit - columns.seconds);
+    }
+  }
   bounds.atoms = SolveAtomInterval(question, n, m, values, AtomMethod::kFloatThenExact,
-                                   settings.tolerance, settings.time_limit);
+                                   settings.tolerance, time_limit);
   bounds.atoms_solved = true;
   bounds.gave_up = bounds.atoms.gave_up;
   bounds.no_distribution_reason = bounds.atoms.no_distribution_reason;

@@ -26,35 +26,8 @@ namespace unionbound {
 namespace {
 
 // The intersections of orders 1 .. m in the order of prob.txt, exactly, each event holding each
-// outcome with probability `share`.
-std::vector<Rational> RandomSystem(std::int32_t n, std::int32_t m, double share = 0.25) {
-  std::mt19937 random(20261211);
-  std::bernoulli_distribution holds(share);
-  std::vector<std::uint32_t> points(40);
-  for (std::uint32_t& point : points) {
-    for (std::int32_t event = 0; event < n; ++event) {
-      point |= holds(random) ? std::uint32_t{1} << event : 0;
-    }
-  }
-  std::vector<Rational> values;
-  for (const std::uint32_t subset : SubsetsInFileOrder(n, m)) {
-    std::int64_t count = 0;
-    for (const std::uint32_t point : points) {
-      count += (point & subset) == subset ? 1 : 0;
-    }
-    values.emplace_back(count, 40);
-    values.back().canonicalize();
-  }
-  return values;
-}
-
-bool Small() {
-  return std::getenv("UNIONBOUND_BENCH_SMALL") != nullptr;
-}
-
-// RandomSystem for any n up to 64 (the same values where both serve): the intersections found
-// by their events.
-std::vector<Rational> WideSystem(std::int32_t n, std::int32_t m, double share) {
+// of 40 outcomes with probability `share`, for n up to 64.
+std::vector<Rational> WideSystem(std::int32_t n, std::int32_t m, double share = 0.25) {
   std::mt19937 random(20261211);
   std::bernoulli_distribution holds(share);
   std::vector<std::uint64_t> points(40);
@@ -85,11 +58,15 @@ std::vector<Rational> WideSystem(std::int32_t n, std::int32_t m, double share) {
   return values;
 }
 
+bool Small() {
+  return std::getenv("UNIONBOUND_BENCH_SMALL") != nullptr;
+}
+
 // Both sides of the union on n events, each holding each outcome with probability `share`.
 void SolveEveryIntersection(benchmark::State& state, double share) {
   const auto n = static_cast<std::int32_t>(Small() ? 6 : state.range(0));
   const auto m = static_cast<std::int32_t>(state.range(1));
-  const std::vector<Rational> values = RandomSystem(n, m, share);
+  const std::vector<Rational> values = WideSystem(n, m, share);
   AtomInterval interval;
   for (auto _ : state) {
     interval = SolveAtomInterval(kUnion, n, m, values);
@@ -197,7 +174,7 @@ void SumsOnly(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(Small() ? 6 : state.range(0));
   const auto m = static_cast<std::int32_t>(state.range(1));
   const std::vector<std::uint32_t> subsets = SubsetsInFileOrder(n, m);
-  const std::vector<Rational> values = RandomSystem(n, m);
+  const std::vector<Rational> values = WideSystem(n, m);
   MomentProgramResult low;
   MomentProgramResult high;
   for (auto _ : state) {

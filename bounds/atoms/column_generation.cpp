@@ -271,6 +271,11 @@ class Master {
   // The data the steps work on, with the basic values for them.
   void SetData(std::vector<double> b) {
     b_ = std::move(b);
+    WorkOutValues();
+  }
+
+  // x = B^-1 b afresh.
+  void WorkOutValues() {
     for (std::size_t i = 0; i < size_; ++i) {
       const double* row = &inverse_[i * size_];
       double sum = 0.0;
@@ -539,14 +544,7 @@ class Master {
       }
     }
     inverse_ = std::move(inverse);
-    for (std::size_t i = 0; i < size_; ++i) {
-      const double* row = &inverse_[i * size_];
-      double sum = 0.0;
-      for (std::size_t r = 0; r < size_; ++r) {
-        sum += row[r] * b_[r];
-      }
-      x_[i] = sum;
-    }
+    WorkOutValues();
     return true;
   }
 

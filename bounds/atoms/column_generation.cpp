@@ -586,17 +586,28 @@ ScaledData Scaled(const std::vector<Rational>& b) {
 // The least value over every distribution of sign times the question's probability, or any
 // lower bound on it: y . b less the search's bound on every atom's gain, less what rounding may
 // have hidden, exactly.
-Rational DualBound(const atoms::SubsetPolynomial& g, const std::vector<double>& y,
-                   const std::vector<Rational>& b, const Deadline& deadline) {
+// None where the steps' doubles have broken down (a value not finite), which no bound can
+// come from.
+std::optional<Rational> DualBound(const atoms::SubsetPolynomial& g, const std::vector<double>& y,
+                                  const std::vector<Rational>& b, const Deadline& deadline) {
+  for (const double dual : y) {
+    if (!std::isfinite(dual)) {
+      return std::nullopt;
+    }
+  }
   atoms::SearchLimits limits;
   limits.threshold = -std::numeric_limits<double>::infinity();
   limits.deadline = deadline;
   const atoms::AtomSearch search = atoms::SearchAtoms(g, limits);
+  const double error = atoms::SearchErrorBound(g);
+  if (!std::isfinite(search.most) || !std::isfinite(error)) {
+    return std::nullopt;
+  }
   Rational bound = 0;
   for (std::size_t r = 0; r < b.size(); ++r) {
     bound += Rational(y[r]) * b[r];
   }
-  return bound - Rational(search.most) - Rational(atoms::SearchErrorBound(g));
+  return bound - Rational(search.most) - Rational(error);
 }
 
 // The basis proved optimal exactly: its distribution solved and checked, its exact duals
@@ -733,8 +744,9 @@ ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t
       // Proved where some duals y give y . b above y . a for every atom: a distribution would
       // make y . b an average of those.
       const std::vector<double> y = master.Duals();
-      const Rational least = DualBound(master.Gains(y, Phase::kOne, 1), y, b_exact, share(0.5));
-      if (least > 0) {
+      const std::optional<Rational> least =
+          DualBound(master.Gains(y, Phase::kOne, 1), y, b_exact, share(0.5));
+      if (least && *least > 0) {
         interval.no_distribution_reason = "the probabilities given fit no distribution of the " +
                                           std::to_string(n) + " events, though those of any " +
                                           std::to_string(std::min(order, 3)) + " of them do";
@@ -780,10 +792,13 @@ ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t
     if (proved) {
       bound = std::move(*proved);
     } else {
-      const Rational least = DualBound(master.Gains(y, Phase::kTwo, sign), y, b_exact,
-                                       share(side == Side::kLower ? 0.1 : 1.0));
+      const std::optional<Rational> least = DualBound(
+          master.Gains(y, Phase::kTwo, sign), y, b_exact, share(side == Side::kLower ? 0.1 : 1.0));
+      if (!least) {
+        continue;
+      }
       bound.found = true;
-      bound.value = sign * least;
+      bound.value = sign * *least;
       bound.value = side == Side::kLower ? std::max(bound.value, Rational(0))
                                          : std::min(bound.value, Rational(1));
     }

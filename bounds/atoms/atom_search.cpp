@@ -197,6 +197,10 @@ class Searcher {
     if (!(bound > Level())) {
       return;
     }
+    if (limits_.settle && bound <= Level() + limits_.settle_within &&
+        limits_.settle(b.ones, b.zeros)) {
+      return;
+    }
     std::size_t event = 0;
     double best_gain = -std::numeric_limits<double>::infinity();
     for (WideAtom rest = free; rest != 0; rest &= rest - 1) {

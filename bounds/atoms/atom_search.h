@@ -48,6 +48,12 @@ struct SearchLimits {
   // Where given, an atom of a value above the threshold in doubles is reported only where this
   // says it is (an exact check).
   std::function<bool(WideAtom)> confirm;
+  // Where given, a branch whose bound in doubles lies above the level by at most
+  // `settle_within` is offered to this, with the events fixed in and out: true where it proves
+  // another way (exactly) that no atom of the branch is above the level, and the branch is cut.
+  // Without it, data whose exact duals tie many atoms at 0 would confirm each one of them.
+  std::function<bool(WideAtom ones, WideAtom zeros)> settle;
+  double settle_within = 0.0;
 };
 
 struct AtomSearch {

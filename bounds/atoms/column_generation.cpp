@@ -658,11 +658,58 @@ std::optional<ColumnBound> Prove(const Master& master, const Rows& rows, const Q
     }
     return gain > 0;
   };
+  // A branch's bound in exact arithmetic, without division: each free event's lone weight plus
+  // every positive weight of a larger subset of free events it lies in, counted whole (never
+  // below the shares the doubles take), the best j of them for each count j, less its cost.
+  // At or below 0: no atom of the branch prices out.
+  const WideAtom all = rows.n == 64 ? ~WideAtom{0} : (WideAtom{1} << rows.n) - 1;
+  auto settled = [&](WideAtom ones, WideAtom zeros) {
+    const WideAtom free = all & ~(ones | zeros);
+    mpz_class base = y.numerators[0];
+    std::vector<mpz_class> lone(static_cast<std::size_t>(rows.n));
+    for (std::size_t r = 1; r < size; ++r) {
+      const WideAtom subset = rows.subsets[r];
+      const mpz_class& weight = y.numerators[r];
+      if ((subset & zeros) != 0) {
+        continue;
+      }
+      const WideAtom left = subset & free;
+      if (left == 0) {
+        base += weight;
+      } else if (std::popcount(left) == 1 || weight > 0) {
+        for (WideAtom rest = left; rest != 0; rest &= rest - 1) {
+          lone[static_cast<std::size_t>(std::countr_zero(rest))] += weight;
+        }
+      }
+    }
+    std::vector<mpz_class> gains;
+    for (WideAtom rest = free; rest != 0; rest &= rest - 1) {
+      gains.push_back(lone[static_cast<std::size_t>(std::countr_zero(rest))]);
+    }
+    std::sort(gains.begin(), gains.end(), std::greater<>());
+    auto cost = [&](int count) {
+      return mpz_class((Counts(question, count) ? sign : 0) * y.denominator);
+    };
+    int count = std::popcount(ones);
+    mpz_class sum = base;
+    if (sum - cost(count) > 0) {
+      return false;
+    }
+    for (const mpz_class& gain : gains) {
+      sum += gain;
+      if (sum - cost(++count) > 0) {
+        return false;
+      }
+    }
+    return true;
+  };
   atoms::SearchLimits limits;
   // Twice the rounding: once for the search's sums, once for the duals rounded to doubles.
   limits.threshold = -2 * atoms::SearchErrorBound(g);
   limits.deadline = deadline;
   limits.confirm = prices_out;
+  limits.settle = settled;
+  limits.settle_within = -2 * limits.threshold;
   const atoms::AtomSearch search = atoms::SearchAtoms(g, limits);
   if (!search.complete || !search.found.empty()) {
     return std::nullopt;

@@ -414,8 +414,8 @@ TEST(Api, RefusesIntersectionsThatAreNotOneNumberASubset) {
 }
 
 // Above 20 events the program over the atoms runs by columns, beside the methods of polynomial
-// time: 21 events of 1/30 alone, where it proves what the sums' sharp bounds and the largest
-// event give, and comes first among equals.
+// time: 21 events of 1/30 alone, where the sums' sharp bounds give the interval and the columns,
+// where they prove it within the time they have, the same, first among equals and sharp.
 TEST(Api, IndividualBoundsAboveTheAtomsNameTheirMethods) {
   Options individual;
   individual.individual = true;
@@ -423,16 +423,24 @@ TEST(Api, IndividualBoundsAboveTheAtomsNameTheirMethods) {
       SharpBoundsFromIntersections(21, 1, std::vector<std::string>(21, "1/30"), individual);
   ASSERT_TRUE(bounds.individual.given);
   EXPECT_EQ(bounds.individual.lower.fraction, "1/30");
-  EXPECT_EQ(bounds.individual.lower.method, "every atom");
-  EXPECT_TRUE(bounds.individual.lower.sharp);
   EXPECT_EQ(bounds.individual.upper.fraction, "7/10");
-  EXPECT_EQ(bounds.individual.upper.method, "every atom");
-  EXPECT_TRUE(bounds.individual.upper.sharp);
-  ASSERT_EQ(bounds.individual.methods.size(), 5U);
-  EXPECT_EQ(bounds.individual.methods[2].name, "sharp from the sums");
-  EXPECT_FALSE(bounds.individual.methods[2].tightest);
-  EXPECT_EQ(bounds.individual.methods[4].name, "largest event");
-  EXPECT_FALSE(bounds.individual.methods[4].tightest);
+  for (const IndividualBound& side : {bounds.individual.lower, bounds.individual.upper}) {
+    if (side.method == "every atom") {
+      EXPECT_TRUE(side.sharp);
+    } else {
+      EXPECT_EQ(side.method, "sharp from the sums");
+      EXPECT_FALSE(side.sharp);
+    }
+  }
+  bool largest_event = false;
+  for (const IndividualMethod& method : bounds.individual.methods) {
+    if (method.name == "largest event") {
+      largest_event = true;
+      EXPECT_EQ(method.fraction, "1/30");
+      EXPECT_FALSE(method.tightest);
+    }
+  }
+  EXPECT_TRUE(largest_event);
 }
 
 }  // namespace

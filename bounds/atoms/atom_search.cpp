@@ -9,6 +9,11 @@
 namespace unionbound::atoms {
 
 double Evaluate(const SubsetPolynomial& g, WideAtom atom) {
+  for (const WideAtom subset : g.forbidden) {
+    if ((subset & ~atom) == 0) {
+      return -std::numeric_limits<double>::infinity();
+    }
+  }
   double value = g.constant;
   for (std::size_t t = 0; t < g.subsets.size(); ++t) {
     if ((g.subsets[t] & ~atom) == 0) {
@@ -51,11 +56,19 @@ struct Branch {
 class Searcher {
  public:
   Searcher(const SubsetPolynomial& g, const SearchLimits& limits)
-      : g_(g), limits_(limits), holding_(static_cast<std::size_t>(g.n)) {
+      : g_(g),
+        limits_(limits),
+        holding_(static_cast<std::size_t>(g.n)),
+        forbidden_holding_(static_cast<std::size_t>(g.n)) {
     all_ = g.n == 64 ? ~WideAtom{0} : (WideAtom{1} << g.n) - 1;
     for (std::size_t t = 0; t < g.subsets.size(); ++t) {
       for (WideAtom rest = g.subsets[t]; rest != 0; rest &= rest - 1) {
         holding_[static_cast<std::size_t>(std::countr_zero(rest))].push_back(t);
+      }
+    }
+    for (const WideAtom subset : g.forbidden) {
+      for (WideAtom rest = subset; rest != 0; rest &= rest - 1) {
+        forbidden_holding_[static_cast<std::size_t>(std::countr_zero(rest))].push_back(subset);
       }
     }
     branches_.resize(3 * static_cast<std::size_t>(g.n) + 6);
@@ -73,6 +86,11 @@ class Searcher {
         for (WideAtom rest = subset; rest != 0; rest &= rest - 1) {
           root.shares[static_cast<std::size_t>(std::countr_zero(rest))] += g_.weights[t] / size;
         }
+      }
+    }
+    for (const WideAtom subset : g_.forbidden) {
+      if (std::popcount(subset) == 1 && (root.zeros & subset) == 0) {
+        FixOutInPlace(root, static_cast<std::size_t>(std::countr_zero(subset)));
       }
     }
     Consider(0, root.base - g_.count_cost[0]);
@@ -153,10 +171,22 @@ class Searcher {
       }
     }
     into.ones |= bit;
+    // A forbidden subset whose events are all in but one: that one is out. No forbidden subset
+    // ever lies wholly in the ones.
+    for (const WideAtom subset : forbidden_holding_[event]) {
+      const WideAtom rest = subset & ~into.ones;
+      if ((subset & into.zeros) == 0 && std::popcount(rest) == 1) {
+        FixOutInPlace(into, static_cast<std::size_t>(std::countr_zero(rest)));
+      }
+    }
   }
 
   void FixOut(const Branch& b, std::size_t event, Branch& into) const {
     into = b;
+    FixOutInPlace(into, event);
+  }
+
+  void FixOutInPlace(Branch& b, std::size_t event) const {
     const WideAtom bit = WideAtom{1} << event;
     const WideAtom free = all_ & ~(b.ones | b.zeros);
     for (const std::size_t t : holding_[event]) {
@@ -172,10 +202,10 @@ class Searcher {
       }
       const double share = weight / count;
       for (WideAtom r = left & ~bit; r != 0; r &= r - 1) {
-        into.shares[static_cast<std::size_t>(std::countr_zero(r))] -= share;
+        b.shares[static_cast<std::size_t>(std::countr_zero(r))] -= share;
       }
     }
-    into.zeros |= bit;
+    b.zeros |= bit;
   }
 
   // The branch at `slot`; its two children go to the slots two and three places on, which the
@@ -233,8 +263,9 @@ class Searcher {
   const SubsetPolynomial& g_;
   const SearchLimits& limits_;
   WideAtom all_ = 0;
-  std::vector<std::vector<std::size_t>> holding_;  // for each event, the subsets holding it
-  std::vector<Branch> branches_;                   // two a level, reused
+  std::vector<std::vector<std::size_t>> holding_;         // for each event, the subsets holding it
+  std::vector<std::vector<WideAtom>> forbidden_holding_;  // and the forbidden ones holding it
+  std::vector<Branch> branches_;                          // two a level, reused
   std::vector<double> gains_;
   std::vector<std::pair<WideAtom, double>> found_;
   double cover_ = -std::numeric_limits<double>::infinity();

@@ -30,9 +30,12 @@ struct SubsetPolynomial {
   std::vector<WideAtom> subsets;  // each nonempty, none twice
   std::vector<double> weights;
   std::vector<double> count_cost;  // n + 1 values, by the atom's number of events
+  // No atom holding one of these is searched: an intersection given 0 holds no atom of any
+  // distribution that fits.
+  std::vector<WideAtom> forbidden;
 };
 
-// g(A), summed in the order of the subsets.
+// g(A), summed in the order of the subsets; -infinity where A holds a forbidden subset.
 double Evaluate(const SubsetPolynomial& g, WideAtom atom);
 
 // How far any value or bound the search works out in doubles can lie from the same figure in

@@ -19,21 +19,20 @@ namespace unionbound {
 
 using atoms::WideAtom;
 
-std::string ColumnGenerationLimit(std::int32_t n, std::int32_t m) {
+std::string ColumnGenerationLimit(std::int32_t n, std::int32_t m,
+                                  const std::vector<Rational>& values) {
   if (n > kMostColumnEvents) {
     return "the program over the atoms by columns takes n up to " +
            std::to_string(kMostColumnEvents) + ", not n = " + std::to_string(n);
   }
-  std::int64_t rows = 1;
-  std::int64_t binomial = 1;
-  for (std::int32_t k = 1; k <= std::min(m, n); ++k) {
-    binomial = binomial * (n - k + 1) / k;
-    rows += binomial;
-    if (rows > kMostColumnRows) {
-      return "the program over the atoms by columns takes at most " +
-             std::to_string(kMostColumnRows) + " intersections, and n = " + std::to_string(n) +
-             ", m = " + std::to_string(m) + " give more";
-    }
+  // The intersections given 0 leave the program (see MakeRows).
+  const auto rows =
+      1 + std::count_if(values.begin(), values.end(), [](const Rational& v) { return v != 0; });
+  if (rows > kMostColumnRows) {
+    return "the program over the atoms by columns takes at most " +
+           std::to_string(kMostColumnRows) +
+           " intersections of probability above 0, and n = " + std::to_string(n) +
+           ", m = " + std::to_string(m) + " give " + std::to_string(rows - 1);
   }
   return "";
 }
@@ -45,20 +44,31 @@ constexpr double kPriceTolerance = 1e-9;
 // New atoms a search brings in at once: most of them enter in the next few steps.
 constexpr std::size_t kAtomsASearch = 16;
 
-// The rows: the empty intersection (the total, 1), then the given ones in the file's order.
+// The rows: the empty intersection (the total, 1), then the given ones of probability above 0, in
+// the file's order. An intersection given 0 holds no atom of any distribution that fits, so its
+// row goes, and the atoms that hold it with it: the search never offers them. Sparse data lose
+// most of their rows so (n = 40, m = 2, events holding 1 outcome in 20: some 90 % of the pairs
+// are given 0), and the search most of its atoms.
 struct Rows {
   std::int32_t n = 0;
   std::int32_t order = 0;
   std::vector<WideAtom> subsets;
+  std::vector<std::size_t> source;  // each row's place in the data, the total's 0
+  std::vector<WideAtom> zero;       // the intersections given 0 that hold none given 0
   std::unordered_map<WideAtom, std::int32_t> row_of;
+  std::string no_distribution_reason;  // the data given below 0, or above 0 where a part is 0
   std::size_t size() const { return subsets.size(); }
 };
 
-Rows MakeRows(std::int32_t n, std::int32_t order) {
+// `b` is the data with the total first, in the file's order.
+Rows MakeRows(std::int32_t n, std::int32_t order, const std::vector<Rational>& b) {
   Rows rows;
   rows.n = n;
   rows.order = order;
   rows.subsets.push_back(0);
+  rows.source.push_back(0);
+  std::unordered_set<WideAtom> zero;
+  std::vector<WideAtom> every = {0};
   for (std::int32_t k = 1; k <= order; ++k) {
     EventList events(static_cast<std::size_t>(k));
     for (std::int32_t i = 0; i < k; ++i) {
@@ -69,8 +79,39 @@ Rows MakeRows(std::int32_t n, std::int32_t order) {
       for (const std::int32_t e : events) {
         subset |= WideAtom{1} << e;
       }
-      rows.subsets.push_back(subset);
+      const std::size_t place = every.size();
+      every.push_back(subset);
+      if (b[place] < 0) {
+        rows.no_distribution_reason = "the probabilities given fit no distribution: one is below 0";
+      } else if (b[place] == 0) {
+        zero.insert(subset);
+      } else {
+        rows.subsets.push_back(subset);
+        rows.source.push_back(place);
+      }
     } while (NextCombination(events, n));
+  }
+  // Whether one of the subsets of a set with one event fewer was given 0: every smaller
+  // subset given 0 lies in one of those, which is then given 0 too, or is refused itself.
+  auto holds_zero = [&](WideAtom subset) {
+    for (WideAtom rest = subset; rest != 0; rest &= rest - 1) {
+      if (zero.count(subset & ~(rest & -rest)) != 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (const WideAtom subset : rows.subsets) {
+    if (holds_zero(subset)) {
+      rows.no_distribution_reason =
+          "the probabilities given fit no distribution: an intersection given above 0 lies in "
+          "one given 0";
+    }
+  }
+  for (const WideAtom subset : every) {
+    if (zero.count(subset) != 0 && !holds_zero(subset)) {
+      rows.zero.push_back(subset);
+    }
   }
   for (std::size_t r = 0; r < rows.size(); ++r) {
     rows.row_of.emplace(rows.subsets[r], static_cast<std::int32_t>(r));
@@ -78,7 +119,8 @@ Rows MakeRows(std::int32_t n, std::int32_t order) {
   return rows;
 }
 
-// The rows an atom meets: every given intersection of events that all occur in it.
+// The rows an atom meets: every given intersection of events that all occur in it. The atom
+// holds no intersection given 0.
 std::vector<std::int32_t> RowsOf(const Rows& rows, WideAtom atom) {
   std::vector<std::int32_t> events;
   for (WideAtom rest = atom; rest != 0; rest &= rest - 1) {
@@ -341,6 +383,7 @@ class Master {
     g.constant = y[0];
     g.subsets.assign(rows_.subsets.begin() + 1, rows_.subsets.end());
     g.weights.assign(y.begin() + 1, y.end());
+    g.forbidden = rows_.zero;
     for (std::int32_t k = 0; k <= rows_.n; ++k) {
       g.count_cost.push_back(phase == Phase::kOne ? 0.0
                                                   : sign * (Counts(question_, k) ? 1.0 : 0.0));
@@ -767,9 +810,19 @@ ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t
                                           const std::vector<Rational>& values, double time_limit) {
   const auto start = std::chrono::steady_clock::now();
   const std::int32_t order = std::min(m, n);
-  const Rows rows = MakeRows(n, order);
-  std::vector<Rational> b_exact = {Rational(1)};
-  b_exact.insert(b_exact.end(), values.begin(), values.end());
+  std::vector<Rational> given = {Rational(1)};
+  given.insert(given.end(), values.begin(), values.end());
+  const Rows rows = MakeRows(n, order, given);
+  ColumnInterval interval;
+  if (!rows.no_distribution_reason.empty()) {
+    interval.no_distribution_reason = rows.no_distribution_reason;
+    interval.seconds = SecondsSince(start);
+    return interval;
+  }
+  std::vector<Rational> b_exact;
+  for (const std::size_t place : rows.source) {
+    b_exact.push_back(given[place]);
+  }
   std::vector<double> b;
   for (const Rational& value : b_exact) {
     b.push_back(NearestDouble(value));
@@ -783,7 +836,6 @@ ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t
     const double left = time_limit - SecondsSince(start);
     return DeadlineAfter(std::max(1e-6, left * fraction));
   };
-  ColumnInterval interval;
   Master master(rows, question, Mixed(rows, b));
   const MasterEnd first = master.Solve(Phase::kOne, 1, share(0.4));
   if (first != MasterEnd::kOptimal || master.Objective() > 1e-7) {

@@ -25,12 +25,15 @@
 namespace unionbound {
 
 inline constexpr std::int32_t kMostColumnEvents = 64;
-// The basis's inverse is held dense, and each step costs rows^2: past 2500 rows (n = 64, m = 2
-// has 2081; n = 24, m = 3 has 2325) the steps of ten seconds reach no optimum.
+// The basis's inverse is held dense, and each step costs rows^2: past 2500 rows the steps of ten
+// seconds reach no optimum. A row is an intersection given above 0 (n = 64, m = 2 has at most
+// 2081; n = 24, m = 3 at most 2325).
 inline constexpr std::int64_t kMostColumnRows = 2500;
 
-// Empty, or why column generation does not take n and m, in words that name both.
-std::string ColumnGenerationLimit(std::int32_t n, std::int32_t m);
+// Empty, or why column generation does not take n and m with these values, in words that name
+// both.
+std::string ColumnGenerationLimit(std::int32_t n, std::int32_t m,
+                                  const std::vector<Rational>& values);
 
 struct ColumnBound {
   bool found = false;  // a bound at all

@@ -387,7 +387,7 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
   // Past 20 events, the program over the atoms by columns, where the other methods leave a gap
   // (their checks come first: their reasons say more); its bounds go first, as the program over
   // every atom does below 20.
-  if (!AtomProgramLimit(n, m).empty() && ColumnGenerationLimit(n, m).empty() &&
+  if (!AtomProgramLimit(n, m).empty() && ColumnGenerationLimit(n, m, values).empty() &&
       bounds.methods[bounds.lower].value < bounds.methods[bounds.upper].value) {
     IntersectionBounds columns;
     if (!AddColumnBounds(columns, question, n, m, values, settings)) {

@@ -20,6 +20,9 @@ struct SearchCase {
   // The cost of an atom of k events is 1 from k = first on (0 for none), as the union's
   // (first = 1) or "at least r".
   std::int32_t first;
+  // The share of the subsets given 0, which no atom may hold: they and the subsets holding them
+  // have no weight, as in the program over the atoms.
+  double forbidden_share = 0.0;
 };
 
 SubsetPolynomial RandomPolynomial(const SearchCase& c) {
@@ -28,8 +31,18 @@ SubsetPolynomial RandomPolynomial(const SearchCase& c) {
   SubsetPolynomial g;
   g.n = c.n;
   g.constant = weight(random);
+  std::bernoulli_distribution given_zero(c.forbidden_share);
   for (std::uint32_t subset = 1; subset < (std::uint32_t{1} << c.n); ++subset) {
-    if (std::popcount(subset) <= c.degree) {
+    if (std::popcount(subset) <= c.degree && given_zero(random)) {
+      g.forbidden.push_back(subset);
+    }
+  }
+  auto holds_forbidden = [&](std::uint32_t subset) {
+    return std::any_of(g.forbidden.begin(), g.forbidden.end(),
+                       [&](WideAtom f) { return (f & ~WideAtom{subset}) == 0; });
+  };
+  for (std::uint32_t subset = 1; subset < (std::uint32_t{1} << c.n); ++subset) {
+    if (std::popcount(subset) <= c.degree && !holds_forbidden(subset)) {
       g.subsets.push_back(subset);
       // Lone weights mostly positive and larger subsets mostly negative, as the duals of the
       // union's program make them, so that the best atoms are neither empty nor full.
@@ -115,12 +128,14 @@ TEST_P(AtomSearchCase, ConfirmsBeforeReporting) {
   EXPECT_NEAR(found.found[0].second, best_odd, SearchErrorBound(g));
 }
 
-INSTANTIATE_TEST_SUITE_P(Polynomials, AtomSearchCase,
-                         ::testing::Values(SearchCase{1, 1, 1, 1}, SearchCase{6, 1, 2, 1},
-                                           SearchCase{8, 2, 3, 1}, SearchCase{12, 2, 4, 1},
-                                           SearchCase{12, 2, 5, 0}, SearchCase{12, 2, 6, 4},
-                                           SearchCase{10, 3, 7, 1}, SearchCase{13, 3, 8, 1},
-                                           SearchCase{13, 3, 9, 3}, SearchCase{14, 2, 10, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Polynomials, AtomSearchCase,
+    ::testing::Values(SearchCase{1, 1, 1, 1}, SearchCase{6, 1, 2, 1}, SearchCase{8, 2, 3, 1},
+                      SearchCase{12, 2, 4, 1}, SearchCase{12, 2, 5, 0}, SearchCase{12, 2, 6, 4},
+                      SearchCase{10, 3, 7, 1}, SearchCase{13, 3, 8, 1}, SearchCase{13, 3, 9, 3},
+                      SearchCase{14, 2, 10, 1}, SearchCase{12, 2, 11, 1, 0.5},
+                      SearchCase{14, 2, 12, 3, 0.8}, SearchCase{12, 3, 13, 1, 0.1},
+                      SearchCase{10, 1, 14, 0, 0.3}));
 
 TEST(AtomSearch, EndsAtItsDeadlineWithABoundOverWhatItLeft) {
   // Sixty events with every pair weighed at random, as in a cut of largest weight: far too many

@@ -136,6 +136,42 @@ TEST(AtomColumns, ProveThatDataFitNothing) {
   EXPECT_FALSE(columns.upper.found);
 }
 
+TEST(AtomColumns, ProveThatAnIntersectionAboveOneGivenZeroFitsNothing) {
+  // P(A1) = 0 but P(A1 A2) = 1/10.
+  const std::vector<Rational> values = {Rational(0), Rational(1, 2), Rational(1, 10)};
+  const ColumnInterval columns = SolveAtomIntervalByColumns(kUnion, 2, 2, values);
+  EXPECT_NE(columns.no_distribution_reason, "");
+  EXPECT_FALSE(columns.lower.found);
+}
+
+// Sparse data past 20 events, most intersections given 0: both sides proved, and attained,
+// for the union and for "at least 2", well within the time (a few milliseconds each).
+class AtomColumnsSparseCase : public ::testing::TestWithParam<DrawnSystem> {};
+
+TEST_P(AtomColumnsSparseCase, ProvesBothSides) {
+  const DrawnSystem system = GetParam();
+  const Drawn drawn = Draw(system);
+  for (const bool the_union : {true, false}) {
+    const Question question = the_union ? kUnion : Question{2, kToN, false};
+    const ColumnInterval columns =
+        SolveAtomIntervalByColumns(question, system.n, system.m, drawn.values, 60.0);
+    ASSERT_TRUE(columns.no_distribution_reason.empty()) << columns.no_distribution_reason;
+    for (const Side side : {Side::kLower, Side::kUpper}) {
+      SCOPED_TRACE(side == Side::kLower ? "lower" : "upper");
+      ExpectAttains(system, question, drawn, columns[side]);
+    }
+    if (the_union) {
+      EXPECT_LE(columns.lower.value, drawn.union_probability);
+      EXPECT_GE(columns.upper.value, drawn.union_probability);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, AtomColumnsSparseCase,
+                         ::testing::Values(DrawnSystem{40, 2, 0.05, 1}, DrawnSystem{64, 2, 0.03, 2},
+                                           DrawnSystem{30, 3, 0.05, 3}, DrawnSystem{24, 4, 0.05, 4},
+                                           DrawnSystem{40, 2, 0.05, 5, 64}));
+
 // Past the program over every atom: proved or not, each bound holds for the distribution that
 // made the data; the proved ones are attained.
 class AtomColumnsPastTwentyCase : public ::testing::TestWithParam<DrawnSystem> {};
@@ -168,12 +204,21 @@ INSTANTIATE_TEST_SUITE_P(Systems, AtomColumnsPastTwentyCase,
                                            DrawnSystem{24, 2, 0.15, 10},
                                            DrawnSystem{40, 2, 0.01, 3}));
 
+// The intersections given above 0 count, those given 0 do not.
 TEST(AtomColumns, LimitsNameNAndM) {
-  EXPECT_EQ(ColumnGenerationLimit(40, 2), "");
-  EXPECT_EQ(ColumnGenerationLimit(64, 2), "");
-  EXPECT_EQ(ColumnGenerationLimit(24, 3), "");
-  EXPECT_NE(ColumnGenerationLimit(65, 2).find("n = 65"), std::string::npos);
-  EXPECT_NE(ColumnGenerationLimit(30, 3).find("m = 3"), std::string::npos);
+  auto given = [](std::size_t count, std::size_t above_zero) {
+    std::vector<Rational> values(count, Rational(0));
+    std::fill_n(values.begin(), above_zero, Rational(1, 100));
+    return values;
+  };
+  EXPECT_EQ(ColumnGenerationLimit(40, 2, given(820, 820)), "");
+  EXPECT_EQ(ColumnGenerationLimit(64, 2, given(2080, 2080)), "");
+  EXPECT_EQ(ColumnGenerationLimit(24, 3, given(2324, 2324)), "");
+  EXPECT_NE(ColumnGenerationLimit(65, 2, given(2145, 10)).find("n = 65"), std::string::npos);
+  const std::string many = ColumnGenerationLimit(30, 3, given(4525, 2500));
+  EXPECT_NE(many.find("m = 3"), std::string::npos);
+  EXPECT_NE(many.find("give 2500"), std::string::npos);
+  EXPECT_EQ(ColumnGenerationLimit(30, 3, given(4525, 2499)), "");
 }
 
 }  // namespace

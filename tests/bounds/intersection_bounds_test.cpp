@@ -256,10 +256,15 @@ TEST(IntersectionBounds, OtherQuestionsTakeTheAtomsAndTheSumsOnly) {
   ASSERT_EQ(small.methods.size(), 4U);
   EXPECT_EQ(small.methods[0].method, "every atom");
   EXPECT_EQ(small.methods[2].method, "sharp from the sums");
+  // Past 20 events the columns' bounds, where they come within the time, go before the sums'.
   const IntersectionBounds large = Solve(RandomSystem(24, 30, 5, 22), 2, at_least_two);
   ASSERT_TRUE(large.feasible);
-  ASSERT_EQ(large.methods.size(), 2U);
-  EXPECT_EQ(large.methods[large.lower].method, "sharp from the sums");
+  ASSERT_GE(large.methods.size(), 2U);
+  EXPECT_EQ(large.methods.back().method, "sharp from the sums");
+  for (const MethodBound& method : large.methods) {
+    EXPECT_TRUE(method.method == "every atom" || method.method == "sharp from the sums")
+        << method.method;
+  }
 }
 
 // Three pairs a < c < b that are one double: a tree chosen on doubles would keep a with b, but

@@ -298,8 +298,8 @@ Bound ImpossibleBound() {
 }
 
 // Options::tolerance exactly: 0 where none is given; a refusal for text that is no number, a
-// value below 0, or n, m beyond the program over the atoms.
-Rational ToleranceOf(const Options& options, std::int32_t n, std::int32_t m) {
+// value below 0, or bounds that are not from every intersection.
+Rational ToleranceOf(const Options& options) {
   if (options.tolerance.empty()) {
     return Rational(0);
   }
@@ -314,15 +314,12 @@ Rational ToleranceOf(const Options& options, std::int32_t n, std::int32_t m) {
   if (!options.individual) {
     throw Error("a tolerance applies to the bounds from every intersection (individual) only");
   }
-  if (const std::string limit = AtomToleranceLimit(n, std::min(m, n)); !limit.empty()) {
-    throw Error("a tolerance needs the program over the atoms: " + limit);
-  }
   return *tolerance;
 }
 
 // Every figure asked for, from the moments as loaded.
 Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Options& options) {
-  const Rational tolerance = ToleranceOf(options, n, static_cast<std::int32_t>(data.S.size()) - 1);
+  const Rational tolerance = ToleranceOf(options);
   if (tolerance > 0 && !data.impossible.empty()) {
     // Data known only to within the tolerance are judged by the program over the atoms, which
     // allows for it; the sums are solved as written.
@@ -404,6 +401,12 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
           "note: the bounds from every intersection are over every "
           "distribution that gives each intersection a probability within " +
           ShortDecimal(tolerance) + " of the value given");
+    }
+    if (found.sums_with_tolerance) {
+      bounds.notes.push_back(
+          "note: past the program over the atoms, the bounds from every intersection known to a "
+          "tolerance are the sums' alone, each S_k allowed to be off by C(n, k) times the "
+          "tolerance: they hold, but are not proved sharp");
     }
     if (found.decided_by_sums) {
       bounds.notes.push_back(

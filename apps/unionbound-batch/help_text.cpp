@@ -88,8 +88,9 @@ std::vector<OptionGroup> Groups() {
       {"--tolerance EPS",
        "with --individual: the data are known to within EPS (rounded or measured): the bounds "
        "over every distribution that gives each intersection a probability within EPS of the "
-       "file's, exact, over the atoms (n up to 20); data that fit nothing as written are told the "
-       "least EPS that makes them fit"});
+       "file's, exact, over the atoms (n up to 20; past them the sums' bounds with each S_k "
+       "within C(n, k) EPS, not sharp); data that fit nothing as written are told the least EPS "
+       "that makes them fit"});
   questions.push_back({"--time-limit SECONDS",
                        "with --individual: how long the program over the atoms may take before "
                        "it gives up (exit status 7); 60 unless given, 0 for no limit; past 20 "

@@ -9,6 +9,8 @@
 #include "bounds/common/clock.h"
 #include "bounds/common/pair_terms.h"
 #include "bounds/intersections/event_sums_program.h"
+#include "bounds/program/ranged_moment_program.h"
+#include "moments/binomial.h"
 
 namespace unionbound {
 namespace {
@@ -293,6 +295,46 @@ IntersectionBounds ToleranceBounds(const Question& question, std::int32_t n, std
   return bounds;
 }
 
+// The bounds where each value is known to within a tolerance, past the program over the atoms:
+// the sums', each S_k within C(n, k) times the tolerance, since each of its C(n, k)
+// intersections may be off by that much. Every distribution the intersections allow is among
+// those these ranges allow, so the bounds hold; they are not proved sharp.
+IntersectionBounds ToleranceSumsBounds(const Question& question, std::int32_t n, std::int32_t m,
+                                       const std::vector<Rational>& values,
+                                       const Rational& tolerance) {
+  const std::int32_t order = std::min(m, n);
+  SequenceOf<Rational> lower = {Rational(1)};
+  SequenceOf<Rational> upper = {Rational(1)};
+  std::size_t place = 0;
+  for (std::int32_t k = 1; k <= order; ++k) {
+    Rational sum = 0;
+    for (std::int64_t i = 0; i < BinomialCount(n, k); ++i, ++place) {
+      sum += values[place];
+    }
+    const Rational allowed = Rational(BinomialCount(n, k)) * tolerance;
+    lower.push_back(sum - allowed);
+    upper.push_back(sum + allowed);
+  }
+  IntersectionBounds bounds;
+  bounds.sums_with_tolerance = true;
+  const RangedMomentResult least =
+      SolveRangedMomentProgram(Goal::kMinimum, question, n, lower, upper);
+  if (!least.feasible) {
+    bounds.no_distribution_reason = "the probabilities given fit no distribution of the " +
+                                    std::to_string(n) + " events even when each may be off by " +
+                                    ShortDecimal(tolerance) + ": their sums S_1 .. S_" +
+                                    std::to_string(order) + " fit none within C(n, k) times that";
+    return bounds;
+  }
+  const RangedMomentResult most =
+      SolveRangedMomentProgram(Goal::kMaximum, question, n, lower, upper);
+  Add(bounds, "sharp from the sums", Side::kLower, least.value);
+  Add(bounds, "sharp from the sums", Side::kUpper, most.value);
+  ChooseBest(bounds);
+  bounds.feasible = true;
+  return bounds;
+}
+
 // The reason the data fit nothing, with the least tolerance that makes them fit where the
 // program over the atoms finds it within a few seconds (and the time allowed): a refusal found
 // at once should not wait a minute for its advice, and with three orders or more the slacks'
@@ -320,7 +362,9 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
                                            const SumsInterval& sums,
                                            const IntersectionSettings& settings) {
   if (settings.tolerance > 0) {
-    return ToleranceBounds(question, n, m, values, settings);
+    return AtomToleranceLimit(n, m).empty()
+               ? ToleranceBounds(question, n, m, values, settings)
+               : ToleranceSumsBounds(question, n, m, values, settings.tolerance);
   }
   IntersectionBounds bounds;
   const std::int32_t order = std::min(m, n);

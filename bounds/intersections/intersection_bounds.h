@@ -63,6 +63,9 @@ struct IntersectionBounds {
   double seconds = 0.0;  // of everything but the atom program
   // The sums' sharp bounds were one value, which is then the interval: no other method ran.
   bool decided_by_sums = false;
+  // With a tolerance past the program over the atoms: the bounds are the sums', each S_k
+  // allowed C(n, k) times the tolerance either way (they hold, but are not proved sharp).
+  bool sums_with_tolerance = false;
   // Where the program over the atoms proved that the intersections fit nothing as given: the
   // least tolerance with which they fit (see IntersectionSettings), exactly; -1 where it was not
   // found (n, m beyond the program's limits, or the time ran out).
@@ -71,8 +74,8 @@ struct IntersectionBounds {
 
 struct IntersectionSettings {
   // Above 0: the bounds over every distribution that gives each intersection a probability
-  // within this of its value (data rounded or measured), from the program over the atoms alone;
-  // the caller checks AtomToleranceLimit first.
+  // within this of its value (data rounded or measured), from the program over the atoms alone
+  // where AtomToleranceLimit allows it, else from the sums, each S_k within C(n, k) times it.
   Rational tolerance = Rational(0);
   double time_limit = 0.0;  // seconds for the program over the atoms; 0 for none
 };
@@ -97,7 +100,8 @@ struct SumsInterval : Interval<Rational> {
 // (or the time limit, if shorter); a side it does not prove in that time has the bound that its
 // last duals give, which the other methods' may beat.
 //
-// With a tolerance, only the program over the atoms runs: the other methods take the values as
+// With a tolerance, only the program over the atoms runs (or past its limits the sums' program
+// over ranges, bounds/program/ranged_moment_program.h): the other methods take the values as
 // given.
 IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_t n, std::int32_t m,
                                            const std::vector<Rational>& values,

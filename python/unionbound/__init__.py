@@ -767,7 +767,8 @@ def sharp_bounds(
     tolerance : int, float, Fraction, Decimal or str, optional
         With individual: the data are known only to within this (rounded or measured); the
         bounds are over every distribution that gives each intersection a probability within
-        it of the value given, exactly, for n up to 20. Where the data fit nothing as given,
+        it of the value given, exactly, for n up to 20; past that, the sums' bounds with each
+        S_k within C(n, k) times it, not sharp. Where the data fit nothing as given,
         `IndividualBounds.smallest_tolerance` says what would do.
     time_limit : float, optional
         With individual: the seconds the program over the atoms may take (0: no limit; 60

@@ -51,7 +51,8 @@ question_kinds()
   and \code{sharp} (\code{TRUE} where proved the optimum, not only a bound).}
 \item{tolerance}{With \code{individual}: the intersections are known only to within this
   (rounded or measured data), and the bounds are over every distribution that gives each one a
-  probability within it of the value given, for n up to 20. Where data fit nothing as given,
+  probability within it of the value given, for n up to 20; past that, the sums' bounds with
+  each S_k within C(n, k) times it, not sharp. Where data fit nothing as given,
   \code{individual$smallest_tolerance} says the least that makes them fit.}
 \item{time_limit}{With \code{individual}: the seconds the program over the atoms may take
   (60 unless given, 0 for no limit); past them a \code{"unionbound_time_limit"} error. Past 20

@@ -125,6 +125,34 @@ TEST(BatchIndividual, AboveTheAtomsEachSideNamesItsMethod) {
             (std::vector<std::string>{"lower sharp from the sums", "upper sharp from the sums"}));
 }
 
+// The same data known to 1e-4 each: past the atoms, the sums' bounds over the ranges that allows
+// (S_k within C(30, k) 1e-4), around 3/4, not proved sharp, and a note that says so.
+TEST(BatchIndividual, AboveTheAtomsAToleranceTakesTheSumsOverRanges) {
+  ScratchDirectory dir;
+  std::string file;
+  for (int i = 0; i < 30; ++i) {
+    file += "0.025 ";
+  }
+  for (int i = 0; i < 435; ++i) {
+    file += "0 ";
+  }
+  dir.Write("p.txt", file);
+  const ProgramRun run =
+      RunBatch(dir.path(), "--n 30 --m 2 --prob p.txt --individual --tolerance 1e-4 --json");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.err.find("each S_k allowed to be off by C(n, k) times the tolerance"),
+            std::string::npos)
+      << run.err;
+  const Json individual = Json::parse(run.out)["individual"];
+  EXPECT_EQ(individual["tolerance_fraction"], "1/10000");
+  for (const char* side : {"lower", "upper"}) {
+    EXPECT_EQ(individual[side]["method"], "sharp from the sums") << side;
+    EXPECT_EQ(individual[side]["sharp"], false) << side;
+  }
+  EXPECT_LT(individual["lower"]["value"].get<double>(), 0.75);
+  EXPECT_GT(individual["upper"]["value"].get<double>(), 0.75);
+}
+
 // More numbers than half this machine's memory keeps are refused before the file is read, with
 // how many they are.
 TEST(BatchIndividual, RefusesMoreNumbersThanMemoryHolds) {

@@ -267,6 +267,46 @@ TEST(IntersectionBounds, OtherQuestionsTakeTheAtomsAndTheSumsOnly) {
   }
 }
 
+// Past the program over the atoms, data known to a tolerance take the sums' bounds over ranges:
+// S_k within C(n, k) times the tolerance. Data moved by up to the tolerance still have the
+// truth inside; data that no distribution comes near are refused.
+TEST(IntersectionBounds, PastTheAtomsAToleranceWidensTheSumsBounds) {
+  const System system = RandomSystem(24, 30, 6, 23);
+  const std::int32_t m = 2;
+  const Rational tolerance(1, 1000);
+  std::vector<Rational> values = system.Values(m);
+  const SumsInterval exact = SharpFromSums(kUnion, system.n, values, m);
+  std::mt19937 random(5);
+  for (Rational& value : values) {
+    value += Rational(static_cast<long>(random() % 1001) - 500, 500000);
+    value = std::max(value, Rational(0));
+  }
+  IntersectionSettings settings;
+  settings.tolerance = tolerance;
+  const IntersectionBounds bounds =
+      SolveIntersectionBounds(kUnion, system.n, m, values, SumsInterval{}, settings);
+  ASSERT_TRUE(bounds.feasible) << bounds.no_distribution_reason;
+  EXPECT_TRUE(bounds.sums_with_tolerance);
+  ASSERT_EQ(bounds.methods.size(), 2U);
+  for (const MethodBound& method : bounds.methods) {
+    EXPECT_EQ(method.method, "sharp from the sums");
+    EXPECT_FALSE(method.sharp);
+  }
+  EXPECT_LE(bounds.methods[bounds.lower].value, exact.lower);
+  EXPECT_LE(bounds.methods[bounds.lower].value, system.Union());
+  EXPECT_GE(bounds.methods[bounds.upper].value, system.Union());
+
+  // Every pair sure while each event has 1/10: nothing within 1/1000 of that.
+  std::vector<Rational> impossible(static_cast<std::size_t>(24 + 276), Rational(1));
+  std::fill_n(impossible.begin(), 24, Rational(1, 10));
+  const IntersectionBounds refused =
+      SolveIntersectionBounds(kUnion, 24, m, impossible, SumsInterval{}, settings);
+  EXPECT_FALSE(refused.feasible);
+  EXPECT_NE(refused.no_distribution_reason.find("even when each may be off by 0.001"),
+            std::string::npos)
+      << refused.no_distribution_reason;
+}
+
 // Three pairs a < c < b that are one double: a tree chosen on doubles would keep a with b, but
 // the heaviest tree is b with c, and Hunter-Worsley takes the heaviest.
 TEST(IntersectionBounds, HunterWorsleyTakesTheHeaviestTreeExactly) {

@@ -223,18 +223,20 @@ namespace {
 // The program over the atoms: its bounds added as "every atom" (true), or why there are none
 // (gave_up, or the reason nothing fits).
 //
-// With two orders from 14 events on, the program by columns is tried first: it usually proves
-// both sides in a fraction of the time the listed atoms take (n = 16 to 20 on 40 outcomes, exact
-// data: 0.4 to 8 s, where the exact pivots over every atom took 40 s or ran past a minute). It
-// has half the time allowed (30 s without a limit), and the listed atoms solve what it leaves in
-// the rest.
+// From 14 events on, the program by columns is tried first: it usually proves both sides in a
+// fraction of the time the listed atoms take (n = 16 to 20 on 40 outcomes, exact data, m = 2:
+// milliseconds, where the exact pivots over every atom ran past a minute; m = 3: 2 to 3 ms
+// against 0.07 to 0.9 s). It has half the time allowed, and at most kMostColumnSeconds, and the
+// listed atoms solve what it leaves in the rest.
 bool AddAtomBounds(IntersectionBounds& bounds, const Question& question, std::int32_t n,
                    std::int32_t m, const std::vector<Rational>& values,
                    const IntersectionSettings& settings) {
   double time_limit = settings.time_limit;
-  if (settings.tolerance == 0 && std::min(m, n) == 2 && n >= 14) {
-    ColumnInterval columns =
-        SolveAtomIntervalByColumns(question, n, m, values, time_limit > 0 ? time_limit / 2 : 30.0);
+  if (settings.tolerance == 0 && std::min(m, n) >= 2 && n >= 14 &&
+      ColumnGenerationLimit(n, m, values).empty()) {
+    ColumnInterval columns = SolveAtomIntervalByColumns(
+        question, n, m, values,
+        time_limit > 0 ? std::min(time_limit / 2, kMostColumnSeconds) : kMostColumnSeconds);
     if (columns.lower.sharp && columns.upper.sharp) {
       bounds.columns_solved = true;
       bounds.columns = std::move(columns);

@@ -173,8 +173,9 @@ def test_above_twenty_events_each_side_names_its_method(n, m, seed):
     names = [(method.side, method.name) for method in interval.methods]
     assert ("lower", interval.lower.method) in names
     assert ("upper", interval.upper.method) in names
-    assert "every atom" not in (interval.lower.method, interval.upper.method)
-    assert interval.lower.atoms == 0
+    # The columns' bounds come where they are proved within their time; the others have no atoms.
+    for side in (interval.lower, interval.upper):
+        assert side.sharp if side.method == "every atom" else side.atoms == 0
     for method in interval.methods:
         assert method.value == Fraction(method.fraction)
         assert (method.value <= truth) if method.side == "lower" else (method.value >= truth)

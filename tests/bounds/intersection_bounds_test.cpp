@@ -162,17 +162,53 @@ TEST_P(RandomSystems, EveryMethodBoundsTheUnionAndTheIntervalIsTheirBest) {
     EXPECT_EQ(upper.method, "every atom");
   }
   EXPECT_EQ(Find(bounds, "hypertree", Side::kUpper) != nullptr, c.m >= 3);
+  // A sharp side is the optimum itself: no bound of its side passes it, and every bound of the
+  // other side lies beyond it.
+  for (const MethodBound& sharp : bounds.methods) {
+    if (!sharp.sharp) {
+      continue;
+    }
+    for (const MethodBound& other : bounds.methods) {
+      if ((other.side == Side::kLower) == (sharp.side == Side::kLower)) {
+        EXPECT_EQ(
+            sharp.side == Side::kLower ? sharp.value >= other.value : sharp.value <= other.value,
+            true)
+            << sharp.method << " against " << other.method;
+      } else {
+        EXPECT_EQ(
+            sharp.side == Side::kLower ? sharp.value <= other.value : sharp.value >= other.value,
+            true)
+            << sharp.method << " against " << other.method;
+      }
+    }
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Systems, RandomSystems,
-                         ::testing::Values(RandomCase{4, 2, 12, 3, 1}, RandomCase{6, 2, 20, 4, 2},
-                                           RandomCase{6, 3, 20, 3, 3}, RandomCase{8, 2, 40, 4, 4},
-                                           RandomCase{8, 3, 40, 4, 5}, RandomCase{7, 4, 30, 3, 6},
-                                           RandomCase{24, 2, 40, 4, 7}, RandomCase{30, 2, 40, 8, 8},
-                                           RandomCase{30, 3, 40, 6, 9},
-                                           RandomCase{40, 3, 60, 10, 10},
-                                           RandomCase{25, 1, 30, 4, 11},
-                                           RandomCase{26, 4, 30, 6, 12}));
+INSTANTIATE_TEST_SUITE_P(
+    Systems, RandomSystems,
+    ::testing::Values(RandomCase{4, 2, 12, 3, 1}, RandomCase{6, 2, 20, 4, 2},
+                      RandomCase{6, 3, 20, 3, 3}, RandomCase{8, 2, 40, 4, 4},
+                      RandomCase{8, 3, 40, 4, 5}, RandomCase{7, 4, 30, 3, 6},
+                      RandomCase{24, 2, 40, 4, 7}, RandomCase{30, 2, 40, 8, 8},
+                      RandomCase{30, 3, 40, 6, 9}, RandomCase{40, 3, 60, 10, 10},
+                      RandomCase{25, 1, 30, 4, 11}, RandomCase{26, 4, 30, 6, 12},
+                      RandomCase{60, 2, 40, 25, 13}, RandomCase{44, 3, 40, 20, 14}));
+
+// Sparse systems well past 20 events: the columns prove both sides, inside the interval of the
+// methods of polynomial time (checked above for every system), in milliseconds.
+TEST(IntersectionBounds, SparseSystemsPastTwentyAreProvedByTheColumns) {
+  for (const RandomCase& c : {RandomCase{40, 2, 40, 25, 15}, RandomCase{60, 2, 40, 30, 16},
+                              RandomCase{30, 3, 40, 20, 17}}) {
+    const System system = RandomSystem(c.n, c.outcomes, c.den, c.seed);
+    const IntersectionBounds bounds = Solve(system, c.m);
+    ASSERT_TRUE(bounds.feasible) << bounds.no_distribution_reason;
+    const MethodBound& lower = bounds.methods[bounds.lower];
+    const MethodBound& upper = bounds.methods[bounds.upper];
+    EXPECT_TRUE(lower.sharp && upper.sharp) << "n = " << c.n << ", m = " << c.m;
+    EXPECT_LE(lower.value, system.Union());
+    EXPECT_GE(upper.value, system.Union());
+  }
+}
 
 // Known systems, where some method is exact: nested events (the largest event and
 // Hunter-Worsley); disjoint events and every order given, where the sums fix the count.

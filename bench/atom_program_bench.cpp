@@ -272,9 +272,9 @@ BENCHMARK(EveryIntersectionSparser)
 // n, m and the share of the outcomes each event holds, in hundredths: beside the program over
 // every atom to 20 events, beside the methods of polynomial time past them.
 const std::vector<std::tuple<int, int, int>> kColumnSizes = {
-    {16, 2, 10}, {20, 2, 5}, {20, 2, 10}, {24, 2, 5}, {24, 2, 10}, {30, 2, 5},
-    {30, 2, 10}, {40, 2, 5}, {40, 2, 10}, {16, 3, 5}, {16, 3, 10}, {20, 3, 5},
-    {20, 3, 10}, {24, 3, 5}, {24, 3, 10}, {30, 3, 5}, {30, 3, 10}};
+    {16, 2, 10}, {20, 2, 5},  {20, 2, 10}, {24, 2, 5},  {24, 2, 10}, {30, 2, 5},  {30, 2, 10},
+    {40, 2, 5},  {40, 2, 10}, {16, 3, 5},  {16, 3, 10}, {20, 3, 5},  {20, 3, 10}, {24, 3, 5},
+    {24, 3, 10}, {30, 3, 5},  {30, 3, 10}, {40, 2, 20}, {30, 3, 20}};
 
 // The sizes of one side of 20 events or both.
 enum class Range { kEvery, kListed, kPast };

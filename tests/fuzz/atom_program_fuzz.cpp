@@ -12,7 +12,8 @@
 // the steps in doubles (from the artificial basis, or dual steps from the given atoms) may only
 // make it faster. The program by columns, which serves past 20 events, must never call data
 // that fit infeasible, find the exact interval where it says it is sharp (with a distribution
-// that attains it), and otherwise bound it from outside.
+// that attains it), and otherwise bound it from outside. With a tolerance drawn from the spoiling
+// byte, the sums' program over ranges must hold the atoms' interval for that tolerance.
 #include <gmpxx.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "bounds/atoms/column_generation.h"
 #include "bounds/intersections/intersection_bounds.h"
 #include "bounds/program/moment_program.h"
+#include "bounds/program/ranged_moment_program.h"
 #include "tests/fuzz/fuzz_bytes.h"
 
 namespace {
@@ -133,6 +135,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sums.found = low.status == SolveEnd::kOptimal && high.status == SolveEnd::kOptimal;
   sums.lower = low.value;
   sums.upper = high.value;
+
+  // Data known to a tolerance (from the spoiling byte, up to 15/512): the sums over ranges (each
+  // S_k within C(n, k) times it), which serve past the atoms, hold the atoms' own interval for
+  // the same tolerance, and find the data infeasible only where the atoms do.
+  const Rational tolerance(static_cast<long>(spoil_amount % 16), 512);
+  if (tolerance > 0 && unionbound::AtomToleranceLimit(n, m).empty()) {
+    const unionbound::AtomInterval tolerant = unionbound::SolveAtomInterval(
+        question, n, m, values, unionbound::AtomMethod::kFloatThenExact, tolerance, 5.0);
+    unionbound::SequenceOf<Rational> lower = S;
+    unionbound::SequenceOf<Rational> upper = S;
+    for (std::size_t k = 1; k < S.size(); ++k) {
+      mpz_class count;
+      mpz_bin_uiui(count.get_mpz_t(), static_cast<unsigned long>(n), k);
+      lower[k] -= Rational(count) * tolerance;
+      upper[k] += Rational(count) * tolerance;
+    }
+    const auto least =
+        unionbound::SolveRangedMomentProgram(Goal::kMinimum, question, n, lower, upper);
+    const auto most =
+        unionbound::SolveRangedMomentProgram(Goal::kMaximum, question, n, lower, upper);
+    Require(least.feasible == most.feasible);
+    if (tolerant.gave_up.empty() && tolerant.no_distribution_reason.empty()) {
+      Require(least.feasible);
+      Require(least.value <= tolerant.lower.value && tolerant.upper.value <= most.value);
+    }
+  }
 
   const unionbound::AtomInterval interval = unionbound::SolveAtomInterval(question, n, m, values);
   if (n <= 5) {

@@ -378,8 +378,11 @@ Bounds Compute(const Arguments& options, const Probability& probability) {
       case Error::Cause::kInput:
         throw Unusable{error.what(), exit_status::kUnusableFile};
       case Error::Cause::kTimeLimit:
-        throw Unusable{error.what() + std::string(" (--time-limit allows more; --tolerance EPS "
-                                                  "gives data known to within EPS)"),
+        // With a tolerance given, the other way out is already taken.
+        throw Unusable{error.what() + std::string(options.tolerance.empty()
+                                                      ? " (--time-limit allows more; --tolerance "
+                                                        "EPS gives data known to within EPS)"
+                                                      : " (--time-limit allows more)"),
                        exit_status::kTimeLimit};
       case Error::Cause::kArgument:
         break;

@@ -379,6 +379,14 @@ TEST(BatchIndividual, ToleranceAndTimeLimitRefusedOrEndedAsTheySay) {
   EXPECT_NE(late.err.find("no optimum was proved within the time allowed (1e-09 s)"),
             std::string::npos)
       << late.err;
+  EXPECT_NE(late.err.find("--tolerance EPS gives data known to within EPS"), std::string::npos);
+  // With a tolerance given, only the time is left to suggest.
+  const ProgramRun late_within = RunBatch(
+      dir.path(), "--n 3 --m 2 --prob p.txt --individual --tolerance 1e-9 --time-limit 1e-9");
+  EXPECT_EQ(late_within.exit_status, 7);
+  EXPECT_NE(late_within.err.find("(--time-limit allows more)"), std::string::npos)
+      << late_within.err;
+  EXPECT_EQ(late_within.err.find("--tolerance EPS"), std::string::npos) << late_within.err;
 }
 
 }  // namespace

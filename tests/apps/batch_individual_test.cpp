@@ -97,19 +97,24 @@ TEST(BatchIndividual, ABoundBeyondZeroOneIsMarkedNotInformative) {
   }
 }
 
+// A file of n disjoint events, each of the probability given, and their pairs (all 0).
+std::string DisjointEvents(int n, const std::string& each) {
+  std::string file;
+  for (int i = 0; i < n; ++i) {
+    file += each + " ";
+  }
+  for (int i = 0; i < n * (n - 1) / 2; ++i) {
+    file += "0 ";
+  }
+  return file;
+}
+
 // Above 20 events the atoms are too many, and each side names the method that gave it. Thirty
 // disjoint events of 1/40: the count is 0 or 1, so the sums fix the union, 3/4, and no other
 // method runs.
 TEST(BatchIndividual, AboveTheAtomsEachSideNamesItsMethod) {
   ScratchDirectory dir;
-  std::string file;
-  for (int i = 0; i < 30; ++i) {
-    file += "0.025 ";
-  }
-  for (int i = 0; i < 435; ++i) {
-    file += "0 ";
-  }
-  dir.Write("p.txt", file);
+  dir.Write("p.txt", DisjointEvents(30, "0.025"));
   const Json report = RunJson(dir, "--n 30 --m 2 --prob p.txt --individual", 0);
   const Json& individual = report["individual"];
   for (const char* side : {"lower", "upper"}) {
@@ -129,14 +134,7 @@ TEST(BatchIndividual, AboveTheAtomsEachSideNamesItsMethod) {
 // (S_k within C(30, k) 1e-4), around 3/4, not proved sharp, and a note that says so.
 TEST(BatchIndividual, AboveTheAtomsAToleranceTakesTheSumsOverRanges) {
   ScratchDirectory dir;
-  std::string file;
-  for (int i = 0; i < 30; ++i) {
-    file += "0.025 ";
-  }
-  for (int i = 0; i < 435; ++i) {
-    file += "0 ";
-  }
-  dir.Write("p.txt", file);
+  dir.Write("p.txt", DisjointEvents(30, "0.025"));
   const ProgramRun run =
       RunBatch(dir.path(), "--n 30 --m 2 --prob p.txt --individual --tolerance 1e-4 --json");
   EXPECT_EQ(run.exit_status, 0) << run.err;

@@ -232,7 +232,8 @@ bool AddAtomBounds(IntersectionBounds& bounds, const Question& question, std::in
                    std::int32_t m, const std::vector<Rational>& values,
                    const IntersectionSettings& settings) {
   double time_limit = settings.time_limit;
-  if (settings.tolerance == 0 && std::min(m, n) >= 2 && n >= 14 &&
+  // Every order given fixes the distribution, which the listed atoms solve at once.
+  if (settings.tolerance == 0 && m >= 2 && m < n && n >= 14 &&
       ColumnGenerationLimit(n, m, values).empty()) {
     ColumnInterval columns = SolveAtomIntervalByColumns(
         question, n, m, values,

@@ -125,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(Systems, AtomColumnsCase,
                                            DrawnSystem{10, 2, 0.3, 3}, DrawnSystem{12, 2, 0.1, 4},
                                            DrawnSystem{14, 2, 0.2, 5}, DrawnSystem{6, 3, 0.4, 6},
                                            DrawnSystem{9, 3, 0.2, 7}, DrawnSystem{7, 4, 0.3, 8},
-                                           DrawnSystem{13, 2, 0.15, 13}));
+                                           DrawnSystem{13, 2, 0.15, 13},
+                                           DrawnSystem{16, 2, 0.3, 20},
+                                           DrawnSystem{16, 3, 0.05, 15},
+                                           DrawnSystem{18, 3, 0.05, 16},
+                                           DrawnSystem{20, 3, 0.05, 17}));
 
 TEST(AtomColumns, ProveThatDataFitNothing) {
   // P(A1) = P(A2) = 1/2 and P(A1 A2) = 3/5: no distribution.

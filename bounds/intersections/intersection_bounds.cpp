@@ -305,6 +305,7 @@ IntersectionBounds ToleranceBounds(const Question& question, std::int32_t n, std
 IntersectionBounds ToleranceSumsBounds(const Question& question, std::int32_t n, std::int32_t m,
                                        const std::vector<Rational>& values,
                                        const Rational& tolerance) {
+  const auto start = std::chrono::steady_clock::now();
   const std::int32_t order = std::min(m, n);
   SequenceOf<Rational> lower = {Rational(1)};
   SequenceOf<Rational> upper = {Rational(1)};
@@ -335,6 +336,7 @@ IntersectionBounds ToleranceSumsBounds(const Question& question, std::int32_t n,
   Add(bounds, "sharp from the sums", Side::kUpper, most.value);
   ChooseBest(bounds);
   bounds.feasible = true;
+  bounds.seconds = SecondsSince(start);
   return bounds;
 }
 

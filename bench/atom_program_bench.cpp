@@ -87,13 +87,24 @@ void EveryIntersectionSparser(benchmark::State& state) {
   SolveEveryIntersection(state, 0.1);
 }
 
+// The system of a run of the columns' table: n, m and the share in hundredths from its
+// arguments.
+struct Sized {
+  std::int32_t n;
+  std::int32_t m;
+  std::vector<Rational> values;
+};
+
+Sized SizedSystem(const benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(Small() ? 6 : state.range(0));
+  const auto m = static_cast<std::int32_t>(state.range(1));
+  return {n, m, WideSystem(n, m, static_cast<double>(state.range(2)) / 100.0)};
+}
+
 // The same program by column generation, as past 20 events (ten seconds a run at most): the
 // interval, its width, and the share of its sides proved sharp.
 void Columns(benchmark::State& state) {
-  const auto n = static_cast<std::int32_t>(Small() ? 6 : state.range(0));
-  const auto m = static_cast<std::int32_t>(state.range(1));
-  const std::vector<Rational> values =
-      WideSystem(n, m, static_cast<double>(state.range(2)) / 100.0);
+  const auto [n, m, values] = SizedSystem(state);
   ColumnInterval interval;
   for (auto _ : state) {
     interval = SolveAtomIntervalByColumns(kUnion, n, m, values, kMostColumnSeconds);
@@ -111,10 +122,7 @@ void Columns(benchmark::State& state) {
 
 // The program over every atom listed on the same system, for the sizes it takes.
 void AtomsListed(benchmark::State& state) {
-  const auto n = static_cast<std::int32_t>(Small() ? 6 : state.range(0));
-  const auto m = static_cast<std::int32_t>(state.range(1));
-  const std::vector<Rational> values =
-      WideSystem(n, m, static_cast<double>(state.range(2)) / 100.0);
+  const auto [n, m, values] = SizedSystem(state);
   AtomInterval interval;
   for (auto _ : state) {
     // A minute at most: on some of these systems the exact pivots run far longer.
@@ -132,10 +140,7 @@ void AtomsListed(benchmark::State& state) {
 // the classical bounds) on the same system: what past 20 events had before the columns. The
 // columns are given a microsecond, in which they find nothing.
 void PolynomialTier(benchmark::State& state) {
-  const auto n = static_cast<std::int32_t>(Small() ? 6 : state.range(0));
-  const auto m = static_cast<std::int32_t>(state.range(1));
-  const std::vector<Rational> values =
-      WideSystem(n, m, static_cast<double>(state.range(2)) / 100.0);
+  const auto [n, m, values] = SizedSystem(state);
   IntersectionSettings settings;
   settings.time_limit = 1e-6;
   IntersectionBounds bounds;

@@ -128,17 +128,14 @@ std::vector<std::int32_t> RowsOf(const Rows& rows, WideAtom atom) {
   }
   std::vector<std::int32_t> met;
   // Every subset of at most `order` of the atom's events, by their places in `events`.
-  std::vector<std::int32_t> chosen;
   const auto k = static_cast<std::int32_t>(events.size());
   auto add = [&](auto&& self, std::int32_t from, WideAtom subset) -> void {
     met.push_back(rows.row_of.at(subset));
-    if (static_cast<std::int32_t>(chosen.size()) == rows.order) {
+    if (std::popcount(subset) == rows.order) {
       return;
     }
     for (std::int32_t i = from; i < k; ++i) {
-      chosen.push_back(i);
       self(self, i + 1, subset | (WideAtom{1} << events[static_cast<std::size_t>(i)]));
-      chosen.pop_back();
     }
   };
   add(add, 0, 0);

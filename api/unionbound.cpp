@@ -215,7 +215,10 @@ IndividualBound IndividualOf(const IntersectionBounds& found, std::size_t place)
   out.seconds = found.seconds;
   // The atoms' optimum is attained; so is the sums' one value, by every distribution.
   out.sharp = best.sharp;
-  if (found.atoms_solved && place < 2) {
+  if (!found.gave_up.empty() && !best.sharp) {
+    out.status = Status::kTimeLimit;
+  }
+  if (found.atoms_solved && best.method == "every atom") {
     const AtomBound& atoms = found.atoms[best.side];
     out.atoms = static_cast<std::int64_t>(atoms.distribution.size());
     out.basis_changes = atoms.pivots;
@@ -387,13 +390,13 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
     settings.time_limit = options.time_limit;
     const IntersectionBounds found =
         SolveIntersectionBounds(question, n, bounds.m, data.values, sums, settings);
-    if (!found.gave_up.empty()) {
-      // A proof the exact pivots could not finish: no bound is given as if it were one.
-      throw Error("the bounds from every intersection: " + found.gave_up + " (" +
-                      ShortestDecimal(options.time_limit) + " s)",
-                  Error::Cause::kTimeLimit);
-    }
     bounds.individual = IndividualOf(found);
+    if (found.feasible && !found.gave_up.empty()) {
+      bounds.individual.gave_up =
+          found.gave_up + (options.time_limit > 0
+                               ? " (" + ShortestDecimal(options.time_limit) + " s)"
+                               : std::string());
+    }
     if (tolerance > 0) {
       bounds.individual.tolerance = NearestDouble(tolerance);
       bounds.individual.tolerance_fraction = tolerance.get_str();
@@ -402,10 +405,13 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
           "distribution that gives each intersection a probability within " +
           ShortDecimal(tolerance) + " of the value given");
     }
-    if (found.sums_with_tolerance) {
+    if (found.shifted_by_tolerance) {
       bounds.notes.push_back(
-          "note: past the program over the atoms, the bounds from every intersection known to a "
-          "tolerance are the sums' alone, each S_k allowed to be off by C(n, k) times the "
+          "note: " +
+          std::string(found.gave_up.empty() ? "past the program over the atoms"
+                                            : "with the program over the atoms out of time") +
+          ", the bounds from every intersection known to a tolerance are the other methods' over "
+          "every value within it, the sums' with each S_k allowed to be off by C(n, k) times the "
           "tolerance: they hold, but are not proved sharp");
     }
     if (found.decided_by_sums) {

@@ -378,12 +378,7 @@ Bounds Compute(const Arguments& options, const Probability& probability) {
       case Error::Cause::kInput:
         throw Unusable{error.what(), exit_status::kUnusableFile};
       case Error::Cause::kTimeLimit:
-        // With a tolerance given, the other way out is already taken.
-        throw Unusable{error.what() + std::string(options.tolerance.empty()
-                                                      ? " (--time-limit allows more; --tolerance "
-                                                        "EPS gives data known to within EPS)"
-                                                      : " (--time-limit allows more)"),
-                       exit_status::kTimeLimit};
+        throw Unusable{error.what(), exit_status::kTimeLimit};
       case Error::Cause::kArgument:
         break;
     }
@@ -452,8 +447,17 @@ int Run(const Arguments& options) {
   // Data known only to within a tolerance are answered by the bounds that allow for it, though
   // their sums as written may fit nothing.
   const bool tolerant = !individual.tolerance_fraction.empty();
-  return (both || tolerant) && individual_found ? exit_status::kAnswered
-                                                : exit_status::kNoDistribution;
+  if (!(both || tolerant) || !individual_found) {
+    return exit_status::kNoDistribution;
+  }
+  if (!individual.gave_up.empty()) {
+    // The interval shown holds; a script must still not take it for the proved one.
+    std::cerr << kProgram << "the bounds from every intersection: " << individual.gave_up
+              << "; the interval shown holds, but a side not proved sharp may be narrower"
+              << (options.time_limit > 0 ? " (--time-limit allows more)" : "") << std::endl;
+    return exit_status::kTimeLimit;
+  }
+  return exit_status::kAnswered;
 }
 
 // Two options that cannot be given together, or an option and the one it needs.

@@ -107,6 +107,7 @@ Json IndividualJson(const IndividualBounds& bounds) {
       bounds.tolerance_fraction.empty() ? Json(nullptr) : Json(bounds.tolerance_fraction);
   json["smallest_tolerance"] =
       bounds.smallest_tolerance.empty() ? Json(nullptr) : Json(bounds.smallest_tolerance);
+  json["gave_up"] = bounds.gave_up.empty() ? Json(nullptr) : Json(bounds.gave_up);
   return json;
 }
 

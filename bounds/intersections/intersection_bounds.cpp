@@ -227,7 +227,8 @@ namespace {
 // fraction of the time the listed atoms take (n = 16 to 20 on 40 outcomes, exact data, m = 2:
 // milliseconds, where the exact pivots over every atom ran past a minute; m = 3: 2 to 3 ms
 // against 0.07 to 0.9 s). It has half the time allowed, and at most kMostColumnSeconds, and the
-// listed atoms solve what it leaves in the rest.
+// listed atoms solve what it leaves in the rest. Where they give up, what the columns found (a
+// side proved, or the bound of their last duals) is kept for the caller to add.
 bool AddAtomBounds(IntersectionBounds& bounds, const Question& question, std::int32_t n,
                    std::int32_t m, const std::vector<Rational>& values,
                    const IntersectionSettings& settings) {
@@ -238,29 +239,47 @@ bool AddAtomBounds(IntersectionBounds& bounds, const Question& question, std::in
     ColumnInterval columns = SolveAtomIntervalByColumns(
         question, n, m, values,
         time_limit > 0 ? std::min(time_limit / 2, kMostColumnSeconds) : kMostColumnSeconds);
-    if (columns.lower.sharp && columns.upper.sharp) {
-      bounds.columns_solved = true;
-      bounds.columns = std::move(columns);
-      Add(bounds, "every atom", Side::kLower, bounds.columns.lower.value, true);
-      Add(bounds, "every atom", Side::kUpper, bounds.columns.upper.value, true);
-      return true;
+    if (!columns.no_distribution_reason.empty()) {
+      bounds.no_distribution_reason = columns.no_distribution_reason;
+      return false;
     }
+    const bool both = columns.lower.sharp && columns.upper.sharp;
     if (time_limit > 0) {
       // Never 0, which would mean no limit.
       time_limit = std::max(1e-3, time_limit - columns.seconds);
     }
+    bounds.columns_solved = true;
+    bounds.columns = std::move(columns);
+    if (both) {
+      Add(bounds, "every atom", Side::kLower, bounds.columns.lower.value, true);
+      Add(bounds, "every atom", Side::kUpper, bounds.columns.upper.value, true);
+      return true;
+    }
   }
-  bounds.atoms = SolveAtomInterval(question, n, m, values, AtomMethod::kFloatThenExact,
-                                   settings.tolerance, time_limit);
-  bounds.atoms_solved = true;
-  bounds.gave_up = bounds.atoms.gave_up;
-  bounds.no_distribution_reason = bounds.atoms.no_distribution_reason;
+  AtomInterval atoms = SolveAtomInterval(question, n, m, values, AtomMethod::kFloatThenExact,
+                                         settings.tolerance, time_limit);
+  bounds.gave_up = atoms.gave_up;
+  bounds.no_distribution_reason = atoms.no_distribution_reason;
   if (!bounds.gave_up.empty() || !bounds.no_distribution_reason.empty()) {
     return false;
   }
+  bounds.atoms_solved = true;
+  bounds.columns_solved = false;
+  bounds.atoms = std::move(atoms);
   Add(bounds, "every atom", Side::kLower, bounds.atoms.lower.value, true);
   Add(bounds, "every atom", Side::kUpper, bounds.atoms.upper.value, true);
   return true;
+}
+
+// What the program by columns found, as "every atom": each side proved, or bounded by its last
+// duals, where found.
+void AddColumnBounds(IntersectionBounds& bounds) {
+  for (const Side side : {Side::kLower, Side::kUpper}) {
+    const ColumnBound& bound = bounds.columns[side];
+    if (bound.found) {
+      Add(bounds, "every atom", side, bound.value, bound.sharp);
+    }
+  }
 }
 
 // Past 20 events, the program over the atoms by columns: its bounds added as "every atom",
@@ -276,36 +295,39 @@ bool AddColumnBounds(IntersectionBounds& bounds, const Question& question, std::
     bounds.no_distribution_reason = bounds.columns.no_distribution_reason;
     return false;
   }
-  for (const Side side : {Side::kLower, Side::kUpper}) {
-    const ColumnBound& bound = bounds.columns[side];
-    if (bound.found) {
-      Add(bounds, "every atom", side, bound.value, bound.sharp);
-    }
-  }
+  AddColumnBounds(bounds);
   return true;
 }
 
-// The bounds where each value is known to within a tolerance: the program over the atoms only.
-IntersectionBounds ToleranceBounds(const Question& question, std::int32_t n, std::int32_t m,
-                                   const std::vector<Rational>& values,
-                                   const IntersectionSettings& settings) {
-  IntersectionBounds bounds;
-  if (!AddAtomBounds(bounds, question, n, m, values, settings)) {
-    return bounds;
+// The values of every distribution within `tolerance` of the given ones lie in a box; a method
+// whose bound moves one way with each order's values is bounded over the box at one corner. For
+// the upper bounds of the union (Hunter-Worsley, the hypertree: S_1 - pairs + triples) that
+// corner raises the odd orders and lowers the even ones, for the lower bounds (the largest
+// event, de Caen, Kuai-Alajaji-Takahara: rising with P(A_i), falling with its pairs) the other
+// way round; each value stays within [0, 1], as every distribution's does.
+std::vector<Rational> CornerOfBox(std::int32_t n, std::int32_t m,
+                                  const std::vector<Rational>& values, const Rational& tolerance,
+                                  Side side) {
+  std::vector<Rational> corner = values;
+  std::size_t place = 0;
+  for (std::int32_t k = 1; k <= std::min(m, n); ++k) {
+    const bool raised = (k % 2 == 1) == (side == Side::kUpper);
+    for (std::int64_t i = 0; i < BinomialCount(n, k); ++i, ++place) {
+      Rational& value = corner[place];
+      value = raised ? std::min(Rational(value + tolerance), Rational(1))
+                     : std::max(Rational(value - tolerance), Rational(0));
+    }
   }
-  ChooseBest(bounds);
-  bounds.feasible = true;
-  return bounds;
+  return corner;
 }
 
-// The bounds where each value is known to within a tolerance, past the program over the atoms:
-// the sums', each S_k within C(n, k) times the tolerance, since each of its C(n, k)
-// intersections may be off by that much. Every distribution the intersections allow is among
-// those these ranges allow, so the bounds hold; they are not proved sharp.
-IntersectionBounds ToleranceSumsBounds(const Question& question, std::int32_t n, std::int32_t m,
-                                       const std::vector<Rational>& values,
-                                       const Rational& tolerance) {
-  const auto start = std::chrono::steady_clock::now();
+// The sums' bounds where each value is known to within a tolerance: each S_k within C(n, k)
+// times it, since each of its C(n, k) intersections may be off by that much. Every distribution
+// the intersections allow is among those these ranges allow, so the bounds hold; they are not
+// proved sharp. False, with the reason, where the ranges fit nothing.
+bool AddToleranceSumsBounds(IntersectionBounds& bounds, const Question& question, std::int32_t n,
+                            std::int32_t m, const std::vector<Rational>& values,
+                            const Rational& tolerance) {
   const std::int32_t order = std::min(m, n);
   SequenceOf<Rational> lower = {Rational(1)};
   SequenceOf<Rational> upper = {Rational(1)};
@@ -319,8 +341,6 @@ IntersectionBounds ToleranceSumsBounds(const Question& question, std::int32_t n,
     lower.push_back(sum - allowed);
     upper.push_back(sum + allowed);
   }
-  IntersectionBounds bounds;
-  bounds.sums_with_tolerance = true;
   const RangedMomentResult least =
       SolveRangedMomentProgram(Goal::kMinimum, question, n, lower, upper);
   if (!least.feasible) {
@@ -328,22 +348,92 @@ IntersectionBounds ToleranceSumsBounds(const Question& question, std::int32_t n,
                                     std::to_string(n) + " events even when each may be off by " +
                                     ShortDecimal(tolerance) + ": their sums S_1 .. S_" +
                                     std::to_string(order) + " fit none within C(n, k) times that";
-    return bounds;
+    return false;
   }
   const RangedMomentResult most =
       SolveRangedMomentProgram(Goal::kMaximum, question, n, lower, upper);
   Add(bounds, "sharp from the sums", Side::kLower, least.value);
   Add(bounds, "sharp from the sums", Side::kUpper, most.value);
-  ChooseBest(bounds);
-  bounds.feasible = true;
-  bounds.seconds = SecondsSince(start);
-  return bounds;
+  return true;
 }
+
+// The classical bounds of the union from single intersections, each over every value within the
+// tolerance (0: the values as given).
+void AddClassicalBounds(IntersectionBounds& bounds, std::int32_t n, std::int32_t m,
+                        const std::vector<Rational>& values, const Rational& tolerance) {
+  const std::int32_t order = std::min(m, n);
+  const std::vector<Rational> low =
+      tolerance > 0 ? CornerOfBox(n, m, values, tolerance, Side::kLower) : values;
+  const std::vector<Rational> high =
+      tolerance > 0 ? CornerOfBox(n, m, values, tolerance, Side::kUpper) : values;
+  if (order >= 1) {
+    Add(bounds, "largest event", Side::kLower, LargestEvent(n, low));
+  }
+  if (order >= 2) {
+    const EventSums sums = EventSumsOf(n, m, low);
+    Add(bounds, "de Caen", Side::kLower, DeCaenLowerExact(sums.singles, sums.pairs));
+    Add(bounds, "Kuai-Alajaji-Takahara", Side::kLower,
+        KuaiAlajajiTakaharaLowerExact(sums.singles, sums.pairs));
+    Add(bounds, "Hunter-Worsley", Side::kUpper, HunterWorsleyUpperExact(n, high));
+  }
+  if (order >= 3) {
+    Add(bounds, "hypertree", Side::kUpper, HypertreeUpper(n, high));
+  }
+}
+
+// The last digit's unit of the values as written, at the largest of them: 10^(e + 1 - s), with
+// 10^e the largest value's leading digit and s the most significant digits any value has. A
+// value that no decimal writes (a fraction such as 1/3) is taken as exact. 0 where every value
+// is 0 or a fraction.
+Rational LastDigitUnit(const std::vector<Rational>& values) {
+  Rational largest = 0;
+  std::size_t most_digits = 0;
+  for (const Rational& value : values) {
+    if (value == 0) {
+      continue;
+    }
+    // value = q / (2^a 5^b) in lowest terms is written with max(a, b) places, as
+    // q * 10^max(a, b) / (2^a 5^b), an integer of as many digits as the value has significant.
+    mpz_class rest = value.get_den();
+    const std::size_t twos =
+        mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(2).get_mpz_t());
+    const std::size_t fives =
+        mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t());
+    if (rest != 1) {
+      continue;
+    }
+    mpz_class ten_power;
+    mpz_ui_pow_ui(ten_power.get_mpz_t(), 10, std::max(twos, fives));
+    const mpz_class digits = abs(value.get_num()) * ten_power / value.get_den();
+    most_digits = std::max(most_digits, digits.get_str().size());
+    largest = std::max(largest, Rational(abs(value)));
+  }
+  if (largest == 0) {
+    return Rational(0);
+  }
+  // The largest value's leading digit, 10^e <= largest < 10^(e + 1).
+  Rational unit = 1;
+  while (unit > largest) {
+    unit /= 10;
+  }
+  while (unit * 10 <= largest) {
+    unit *= 10;
+  }
+  for (std::size_t digit = 1; digit < most_digits; ++digit) {
+    unit /= 10;
+  }
+  return unit;
+}
+
+// A least tolerance beyond this many units of the values' last digit is no rounding: the numbers
+// are out of order, or in blocks of the wrong length.
+constexpr long kMostRoundingUnits = 1000;
 
 // The reason the data fit nothing, with the least tolerance that makes them fit where the
 // program over the atoms finds it within a few seconds (and the time allowed): a refusal found
 // at once should not wait a minute for its advice, and with three orders or more the slacks'
-// exact steps can take that long.
+// exact steps can take that long. The tolerance is offered only where the values' rounding can
+// account for it.
 void AddSmallestTolerance(IntersectionBounds& bounds, std::int32_t n, std::int32_t m,
                           const std::vector<Rational>& values, double time_limit) {
   if (!AtomToleranceLimit(n, m).empty()) {
@@ -351,13 +441,94 @@ void AddSmallestTolerance(IntersectionBounds& bounds, std::int32_t n, std::int32
   }
   constexpr double kMostSeconds = 2.0;
   const double seconds = time_limit > 0.0 ? std::min(time_limit, kMostSeconds) : kMostSeconds;
-  bounds.smallest_tolerance = SmallestTolerance(n, m, values, AtomMethod::kFloatThenExact, seconds);
-  if (bounds.smallest_tolerance > 0) {
-    bounds.no_distribution_reason +=
-        "; they fit one when each may be off by " + ShortDecimal(bounds.smallest_tolerance) +
-        " (the least that does): a tolerance of " + RoundedUpTolerance(bounds.smallest_tolerance) +
-        " gives their bounds";
+  const Rational least = SmallestTolerance(n, m, values, AtomMethod::kFloatThenExact, seconds);
+  if (least <= 0) {
+    return;
   }
+  const Rational unit = LastDigitUnit(values);
+  if (least <= unit * kMostRoundingUnits) {
+    bounds.smallest_tolerance = least;
+    bounds.no_distribution_reason += "; they fit one when each may be off by " +
+                                     ShortDecimal(least) +
+                                     " (the least that does): a tolerance of " +
+                                     RoundedUpTolerance(least) + " gives their bounds";
+    return;
+  }
+  bounds.no_distribution_reason +=
+      "; they fit one only when each may be off by " + ShortDecimal(least) +
+      ", far more than their last written digit (" + ShortDecimal(unit) +
+      ") explains: more likely the numbers are out of order (each block lists its sets of events "
+      "in lexicographic order: (1,2), (1,3), ..., (1," +
+      std::to_string(n) + "), (2,3), ...) or a block has the wrong length";
+}
+
+// The reason for crossed bounds: the lower bound of one method above the upper bound of another
+// proves that no distribution has the values (within the tolerance, where one is given).
+std::string CrossedReason(const MethodBound& lower, const MethodBound& upper,
+                          const Rational& tolerance) {
+  return "the lower bound of " + lower.method + ", " + ShortDecimal(lower.value) +
+         ", lies above the upper bound of " + upper.method + ", " + ShortDecimal(upper.value) +
+         (tolerance > 0 ? ", over every value within " + ShortDecimal(tolerance) + " of those given"
+                        : std::string()) +
+         ": no distribution has them";
+}
+
+// The methods of polynomial time, after the program over the atoms (where it ran): false, with
+// the reason, where one of them proves that the data fit nothing.
+bool AddPolynomialBounds(IntersectionBounds& bounds, const Question& question, std::int32_t n,
+                         std::int32_t m, const std::vector<Rational>& values,
+                         const SumsInterval& sums, const Rational& tolerance) {
+  const std::int32_t order = std::min(m, n);
+  const bool the_union = question.the_union;
+  if (tolerance > 0) {
+    bounds.shifted_by_tolerance = true;
+    if (!AddToleranceSumsBounds(bounds, question, n, m, values, tolerance)) {
+      return false;
+    }
+  } else {
+    if (the_union && order >= 2) {
+      EventSumsInterval interval = SolveEventSums(n, EventSumsOf(n, m, values));
+      if (!interval.feasible) {
+        bounds.no_distribution_reason = std::move(interval.no_distribution_reason);
+        return false;
+      }
+      Add(bounds, "each event's sums", Side::kLower, std::move(interval.lower));
+      Add(bounds, "each event's sums", Side::kUpper, std::move(interval.upper));
+    }
+    if (!sums.found) {
+      bounds.no_distribution_reason = sums.no_distribution_reason.empty()
+                                          ? "the probabilities given fit no distribution: their "
+                                            "sums S_1 .. S_m fit none"
+                                          : sums.no_distribution_reason;
+      return false;
+    }
+    Add(bounds, "sharp from the sums", Side::kLower, sums.lower);
+    Add(bounds, "sharp from the sums", Side::kUpper, sums.upper);
+  }
+  if (the_union) {
+    AddClassicalBounds(bounds, n, m, values, tolerance);
+  }
+  return true;
+}
+
+// The interval of the methods' best bounds: sharp on both sides where a bound that some
+// distribution attains meets the other side's, refused where the two cross.
+bool SettleInterval(IntersectionBounds& bounds, const Rational& tolerance) {
+  ChooseBest(bounds);
+  MethodBound& lower = bounds.methods[bounds.lower];
+  MethodBound& upper = bounds.methods[bounds.upper];
+  if (lower.value > upper.value) {
+    bounds.no_distribution_reason = CrossedReason(lower, upper, tolerance);
+    return false;
+  }
+  // A bound that some distribution attains, met by the other side's bound, is that side's
+  // optimum too.
+  if (lower.value == upper.value && (lower.sharp || upper.sharp)) {
+    lower.sharp = true;
+    upper.sharp = true;
+  }
+  bounds.feasible = true;
+  return true;
 }
 
 }  // namespace
@@ -366,77 +537,56 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
                                            const std::vector<Rational>& values,
                                            const SumsInterval& sums,
                                            const IntersectionSettings& settings) {
-  if (settings.tolerance > 0) {
-    return AtomToleranceLimit(n, m).empty()
-               ? ToleranceBounds(question, n, m, values, settings)
-               : ToleranceSumsBounds(question, n, m, values, settings.tolerance);
-  }
   IntersectionBounds bounds;
+  const Rational& tolerance = settings.tolerance;
   const std::int32_t order = std::min(m, n);
-  if (std::string reason = FirstLocalInconsistency(n, order, values); !reason.empty()) {
-    bounds.no_distribution_reason = std::move(reason);
-    AddSmallestTolerance(bounds, n, m, values, settings.time_limit);
-    return bounds;
+  if (tolerance == 0) {
+    if (std::string reason = FirstLocalInconsistency(n, order, values); !reason.empty()) {
+      bounds.no_distribution_reason = std::move(reason);
+      AddSmallestTolerance(bounds, n, m, values, settings.time_limit);
+      return bounds;
+    }
+    if (sums.found && sums.lower == sums.upper) {
+      // Every distribution of the atoms is one of the count with these sums, so the sums' single
+      // value is the interval, without a program over the atoms (2^n columns, and for m = n as
+      // many rows).
+      Add(bounds, "sharp from the sums", Side::kLower, sums.lower, true);
+      Add(bounds, "sharp from the sums", Side::kUpper, sums.upper, true);
+      ChooseBest(bounds);
+      bounds.feasible = true;
+      bounds.decided_by_sums = true;
+      return bounds;
+    }
   }
-  if (sums.found && sums.lower == sums.upper) {
-    // Every distribution of the atoms is one of the count with these sums, so the sums' single
-    // value is the interval, without a program over the atoms (2^n columns, and for m = n as
-    // many rows).
-    Add(bounds, "sharp from the sums", Side::kLower, sums.lower, true);
-    Add(bounds, "sharp from the sums", Side::kUpper, sums.upper, true);
-    ChooseBest(bounds);
-    bounds.feasible = true;
-    bounds.decided_by_sums = true;
-    return bounds;
-  }
-  if (AtomProgramLimit(n, m).empty()) {
-    if (!AddAtomBounds(bounds, question, n, m, values, settings)) {
-      if (bounds.gave_up.empty()) {
+  const bool atoms_run =
+      tolerance > 0 ? AtomToleranceLimit(n, m).empty() : AtomProgramLimit(n, m).empty();
+  if (atoms_run && !AddAtomBounds(bounds, question, n, m, values, settings)) {
+    if (bounds.gave_up.empty()) {
+      if (tolerance == 0) {
         AddSmallestTolerance(bounds, n, m, values, settings.time_limit);
       }
       return bounds;
     }
-  }
-  const auto start = std::chrono::steady_clock::now();
-  const bool the_union = question.the_union;
-  EventSums event_sums;
-  if (the_union && order >= 2) {
-    event_sums = EventSumsOf(n, m, values);
-    EventSumsInterval interval = SolveEventSums(n, event_sums);
-    if (!interval.feasible) {
-      bounds.no_distribution_reason = std::move(interval.no_distribution_reason);
-      return bounds;
+    // The time ran out: the interval is the other methods', with what the columns found.
+    if (bounds.columns_solved) {
+      AddColumnBounds(bounds);
     }
-    Add(bounds, "each event's sums", Side::kLower, std::move(interval.lower));
-    Add(bounds, "each event's sums", Side::kUpper, std::move(interval.upper));
   }
-  if (!sums.found) {
-    bounds.no_distribution_reason = sums.no_distribution_reason.empty()
-                                        ? "the probabilities given fit no distribution: their "
-                                          "sums S_1 .. S_m fit none"
-                                        : sums.no_distribution_reason;
+  if (bounds.atoms_solved && tolerance > 0) {
+    // The exact interval over the box, which the other methods could only widen.
+    SettleInterval(bounds, tolerance);
     return bounds;
   }
-  Add(bounds, "sharp from the sums", Side::kLower, sums.lower);
-  Add(bounds, "sharp from the sums", Side::kUpper, sums.upper);
-  if (the_union && order >= 1) {
-    Add(bounds, "largest event", Side::kLower, LargestEvent(n, values));
-  }
-  if (the_union && order >= 2) {
-    Add(bounds, "de Caen", Side::kLower, DeCaenLowerExact(event_sums.singles, event_sums.pairs));
-    Add(bounds, "Kuai-Alajaji-Takahara", Side::kLower,
-        KuaiAlajajiTakaharaLowerExact(event_sums.singles, event_sums.pairs));
-    Add(bounds, "Hunter-Worsley", Side::kUpper, HunterWorsleyUpperExact(n, values));
-  }
-  if (the_union && order >= 3) {
-    Add(bounds, "hypertree", Side::kUpper, HypertreeUpper(n, values));
+  const auto start = std::chrono::steady_clock::now();
+  if (!AddPolynomialBounds(bounds, question, n, m, values, sums, tolerance)) {
+    return bounds;
   }
   ChooseBest(bounds);
   bounds.seconds = SecondsSince(start);
   // Past 20 events, the program over the atoms by columns, where the other methods leave a gap
   // (their checks come first: their reasons say more); its bounds go first, as the program over
   // every atom does below 20.
-  if (!AtomProgramLimit(n, m).empty() && ColumnGenerationLimit(n, m, values).empty() &&
+  if (tolerance == 0 && !atoms_run && ColumnGenerationLimit(n, m, values).empty() &&
       bounds.methods[bounds.lower].value < bounds.methods[bounds.upper].value) {
     IntersectionBounds columns;
     if (!AddColumnBounds(columns, question, n, m, values, settings)) {
@@ -445,17 +595,8 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
     bounds.columns_solved = true;
     bounds.columns = std::move(columns.columns);
     bounds.methods.insert(bounds.methods.begin(), columns.methods.begin(), columns.methods.end());
-    ChooseBest(bounds);
   }
-  // A bound that some distribution attains, met by the other side's bound, is that side's
-  // optimum too.
-  MethodBound& lower = bounds.methods[bounds.lower];
-  MethodBound& upper = bounds.methods[bounds.upper];
-  if (lower.value == upper.value && (lower.sharp || upper.sharp)) {
-    lower.sharp = true;
-    upper.sharp = true;
-  }
-  bounds.feasible = true;
+  SettleInterval(bounds, tolerance);
   return bounds;
 }
 

@@ -46,14 +46,15 @@ struct IntersectionBounds {
   // Why the intersections fit no distribution, naming the first offending events; empty when
   // feasible.
   std::string no_distribution_reason;
-  // Why the atom program proved no optimum (AtomInterval::gave_up): then nothing is feasible
-  // and `no_distribution_reason` is empty, since the data may well fit.
+  // Why the atom program proved no optimum (AtomInterval::gave_up): the interval is then the
+  // other methods' (with what the program by columns found first), none proved sharp by the
+  // atoms; feasible unless those methods prove that nothing fits.
   std::string gave_up;
   // Every method's bound, in the order of the list above, lower before upper for each.
   std::vector<MethodBound> methods;
   std::size_t lower = 0;  // the place in methods of the best lower bound
   std::size_t upper = 0;  // and of the best upper bound
-  // The atom program's run, when it was solved (n up to 20).
+  // The atom program's run, when it solved both sides (n up to 20).
   bool atoms_solved = false;
   AtomInterval atoms;
   // Past 20 events, the same program by column generation, when it ran: each side proved or
@@ -63,12 +64,15 @@ struct IntersectionBounds {
   double seconds = 0.0;  // of everything but the atom program
   // The sums' sharp bounds were one value, which is then the interval: no other method ran.
   bool decided_by_sums = false;
-  // With a tolerance past the program over the atoms: the bounds are the sums', each S_k
-  // allowed C(n, k) times the tolerance either way (they hold, but are not proved sharp).
-  bool sums_with_tolerance = false;
+  // With a tolerance, where the program over the atoms did not give the interval (past its
+  // limits, or its time ran out): the bounds are the other methods' over every value within the
+  // tolerance, the sums' with each S_k allowed C(n, k) times it either way (they hold, but are
+  // not proved sharp).
+  bool shifted_by_tolerance = false;
   // Where the program over the atoms proved that the intersections fit nothing as given: the
   // least tolerance with which they fit (see IntersectionSettings), exactly; -1 where it was not
-  // found (n, m beyond the program's limits, or the time ran out).
+  // found (n, m beyond the program's limits, or the time ran out) or is too large to be the
+  // values' rounding (then the reason says what more likely went wrong).
   Rational smallest_tolerance = Rational(-1);
 };
 
@@ -93,16 +97,20 @@ struct SumsInterval : Interval<Rational> {
 
 // Every bound on `question` from the values (one per intersection of up to m of n events, in the
 // file's order). The atom program runs where AtomProgramLimit allows it; where it proves no
-// optimum, `gave_up` says so and no bound is given. Where the sums' bounds are one value, that
-// value is the interval at once (`decided_by_sums`): the intersections are then checked only as
-// the reading and FirstLocalInconsistency check them. Past 20 events, where
+// optimum, `gave_up` says so and the other methods give the interval. Where the sums' bounds are
+// one value, that value is the interval at once (`decided_by_sums`): the intersections are then
+// checked only as the reading and FirstLocalInconsistency check them. Past 20 events, where
 // ColumnGenerationLimit allows it, the program by columns runs for at most kMostColumnSeconds
 // (or the time limit, if shorter); a side it does not prove in that time has the bound that its
 // last duals give, which the other methods' may beat.
 //
-// With a tolerance, only the program over the atoms runs (or past its limits the sums' program
-// over ranges, bounds/program/ranged_moment_program.h): the other methods take the values as
-// given.
+// With a tolerance, the program over the atoms alone gives the interval where it runs; past its
+// limits, or where its time runs out, the other methods (but each event's sums) take every value
+// within the tolerance, the sums' by their program over ranges
+// (bounds/program/ranged_moment_program.h).
+//
+// Wherever the best lower bound lies above the best upper bound, the data fit no distribution
+// (within the tolerance), and the reason names both methods.
 IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_t n, std::int32_t m,
                                            const std::vector<Rational>& values,
                                            const SumsInterval& sums,

@@ -110,6 +110,7 @@ struct FieldList<IndividualBounds> {
     visit("tolerance", &IndividualBounds::tolerance, Faces::kEvery);
     visit("tolerance_fraction", &IndividualBounds::tolerance_fraction, Faces::kEvery);
     visit("smallest_tolerance", &IndividualBounds::smallest_tolerance, Faces::kEvery);
+    visit("gave_up", &IndividualBounds::gave_up, Faces::kEvery);
   }
 };
 

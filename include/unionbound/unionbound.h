@@ -29,7 +29,8 @@ class Error : public std::invalid_argument {
     kArgument,      // a count or R outside its range
     kInput,         // data that cannot be used: a moment that is no number, an unreadable file
     kNotReadWhole,  // a file not read whole, refused unless Options::accept_short
-    kTimeLimit,     // Options::time_limit ran out before the bounds were proved
+    kTimeLimit,     // no longer thrown: a run out of time returns the interval it has
+                    // (IndividualBounds::gave_up)
   };
   explicit Error(const std::string& message, Cause cause = Cause::kArgument,
                  std::vector<std::string> notes = {})
@@ -181,8 +182,16 @@ struct IndividualBounds {
   double tolerance = 0.0;
   std::string tolerance_fraction;
   // Where the intersections fit no distribution as given (and n, m are within the program over
-  // the atoms): the least tolerance with which they fit, an exact fraction; empty otherwise.
+  // the atoms): the least tolerance with which they fit, an exact fraction; empty otherwise, and
+  // where that tolerance is beyond what the values' rounding explains (the reason then says what
+  // more likely went wrong).
   std::string smallest_tolerance;
+  // Where Options::time_limit ran out before the program over the atoms proved the interval:
+  // why, with the limit ("no optimum was proved within the time allowed (60 s)"); the bounds are
+  // then the best the other methods give (with what the program by columns found), each side
+  // not proved sharp has Status::kTimeLimit. Empty otherwise. The batch program ends with exit
+  // status 7 after its report.
+  std::string gave_up;
 };
 
 // What is asked besides the moments.
@@ -204,8 +213,8 @@ struct Options {
   // each intersection a probability within it of the value given, from the program over the
   // atoms alone. Empty or "0": the values as given.
   std::string tolerance;
-  // With individual: the seconds the program over the atoms may take before it gives up (an
-  // Error says so); 0 for no limit.
+  // With individual: the seconds the program over the atoms may take before it gives up
+  // (IndividualBounds::gave_up says so); 0 for no limit.
   double time_limit = 60.0;
   // Called while a file is read with the bytes read so far, from one reading thread at a time.
   std::function<void(std::int64_t)> progress;

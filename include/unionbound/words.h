@@ -18,6 +18,7 @@ enum class Status {
   kOptimal,     // the bound was found
   kInfeasible,  // no distribution has the data: no bound exists
   kUndecided,   // Method::kFaithfulDouble: no bound was shown and nothing was proved
+  kTimeLimit,   // the time limit ran out first: the bound holds but is not proved the optimum
 };
 
 inline const char* to_string(Status status) {
@@ -26,6 +27,8 @@ inline const char* to_string(Status status) {
       return "infeasible";
     case Status::kUndecided:
       return "undecided";
+    case Status::kTimeLimit:
+      return "time_limit";
     case Status::kOptimal:
       break;
   }

@@ -223,14 +223,25 @@ def test_bounds_past_the_atoms_are_sharp_only_where_proved():
     ({"individual": True, "tolerance": -1}, ValueError),
     ({"individual": True, "tolerance": "a lot"}, ValueError),
     ({"individual": True, "time_limit": -1}, ValueError),
-    ({"individual": True, "time_limit": 1e-9}, TimeoutError),
 ])
 def test_tolerance_and_time_limit_refused_as_they_should_be(keywords, error):
     given = {(1,): 0.5, (2,): 0.5, (3,): 0.5, (1, 2): 0.25, (1, 3): 0.1, (2, 3): 0.3,
              (1, 2, 3): 0.05}
-    system = random_system(12, 40, 9)
-    if keywords.get("time_limit") == 1e-9:
-        given = intersections_of(system, 12, 3)
     with pytest.raises(error):
-        unionbound.sharp_bounds(12 if keywords.get("time_limit") == 1e-9 else 3,
-                                intersections=given, **keywords)
+        unionbound.sharp_bounds(3, intersections=given, **keywords)
+
+
+def test_a_time_limit_leaves_the_best_interval_found():
+    """Past its time limit the program over the atoms leaves the other methods' interval, which
+    holds the truth; the result says that the time ran out, not that the data fit nothing."""
+    system = random_system(12, 40, 9)
+    result = unionbound.sharp_bounds(12, intersections=intersections_of(system, 12, 3),
+                                     individual=True, time_limit=1e-9, exact=True)
+    assert not result.success and result.status == 2
+    assert "no optimum was proved within the time allowed" in result.message
+    interval = result.individual
+    assert interval.gave_up.startswith("no optimum was proved within the time allowed")
+    truth = sum((p for atom, p in system.items() if atom != 0), Fraction(0))
+    assert interval.lower.value <= truth <= interval.upper.value
+    for side in (interval.lower, interval.upper):
+        assert side.status == "time_limit" and not side.sharp

@@ -174,7 +174,8 @@ class IndividualBound(Generic[_V]):
     fraction : str or None
         The exact bound as a fraction; None when there is none.
     status : str
-        "optimal" or "infeasible".
+        "optimal", "infeasible", or "time_limit" where the time limit ran out before the side
+        was proved (the bound holds, but is the best the other methods give).
     method : str or None
         The method that gave it: "every atom" (the exact optimum, for n up to 20), "each
         event's sums", "sharp from the sums", or a classical bound's name; None when there is
@@ -253,7 +254,10 @@ class IndividualBounds(Generic[_V]):
         The tolerance exactly.
     smallest_tolerance : Fraction or None
         Where the intersections fit no distribution as given (n up to 20): the least tolerance
-        with which they fit, exactly.
+        with which they fit, exactly, where their rounding can explain it.
+    gave_up : str or None
+        Where time_limit ran out before the program over the atoms proved the interval: why,
+        with the limit; the interval is then the best the other methods give. None otherwise.
     """
 
     lower: IndividualBound[_V]
@@ -263,6 +267,7 @@ class IndividualBounds(Generic[_V]):
     tolerance: Optional[_V] = None
     tolerance_fraction: Optional[str] = None
     smallest_tolerance: Optional[Fraction] = None
+    gave_up: Optional[str] = None
 
 
 @dataclass(frozen=True, repr=False)
@@ -308,10 +313,11 @@ class Bounds(Generic[_V]):
         When read_whole is False: where reading stopped and why, or how many of the numbers
         needed the file gave; empty otherwise.
     success : bool
-        Whether both bounds exist.
+        Whether both bounds exist (and, with individual=True, were proved in the time given).
     status : int
         0 when both bounds exist, 1 when the data fit no probability distribution (then
-        neither exists).
+        neither exists), 2 when time_limit ran out before the bounds from every intersection
+        were proved (`individual` holds the best interval found, `individual.gave_up` says so).
     message : str
         The status in words, with the reason when there is one.
     """
@@ -462,6 +468,7 @@ def _individual(result: Any, exact: bool) -> Optional[IndividualBounds[Any]]:
         tolerance_fraction=given.tolerance_fraction or None,
         smallest_tolerance=Fraction(given.smallest_tolerance)
         if given.smallest_tolerance else None,
+        gave_up=given.gave_up or None,
     )
 
 
@@ -530,6 +537,13 @@ def _outcome(result: Any) -> Dict[str, Any]:
                 status=1,
                 message="the intersections fit no probability distribution: "
                 + individual.no_distribution_reason,
+            )
+        if individual.given and individual.gave_up:
+            return dict(
+                success=False,
+                status=2,
+                message="the bounds from every intersection: " + individual.gave_up
+                + "; the interval given holds, but a side not proved sharp may be narrower",
             )
         return dict(success=True, status=0, message="both bounds found")
     reason = result.no_distribution_reason
@@ -767,12 +781,12 @@ def sharp_bounds(
     tolerance : int, float, Fraction, Decimal or str, optional
         With individual: the data are known only to within this (rounded or measured); the
         bounds are over every distribution that gives each intersection a probability within
-        it of the value given, exactly, for n up to 20; past that, the sums' bounds with each
-        S_k within C(n, k) times it, not sharp. Where the data fit nothing as given,
-        `IndividualBounds.smallest_tolerance` says what would do.
+        it of the value given, exactly, for n up to 20; past that, every other method over the
+        values within it (the sums' with each S_k within C(n, k) times it), not sharp. Where
+        the data fit nothing as given, `IndividualBounds.smallest_tolerance` says what would do.
     time_limit : float, optional
         With individual: the seconds the program over the atoms may take (0: no limit; 60
-        unless given); past them a TimeoutError.
+        unless given); past them the result has the best interval found, status 2.
     question : int, optional
         As keywords: any other question of `question_kinds()`, R from 1 to n.
 

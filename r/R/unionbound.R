@@ -173,7 +173,7 @@
 
 .ub_individual <- function(individual, exact) {
   side <- function(bound) {
-    found <- bound$status == "optimal"
+    found <- bound$status %in% c("optimal", "time_limit")
     bound$value <- if (!found) NA else if (exact) bound$fraction else bound$value
     bound
   }
@@ -195,22 +195,29 @@
     } else NA,
     smallest_tolerance = if (nzchar(individual$smallest_tolerance)) {
       individual$smallest_tolerance
-    } else NA_character_),
+    } else NA_character_,
+    gave_up = if (nzchar(individual$gave_up)) individual$gave_up else NA_character_),
     class = "unionbound_individual")
 }
 
 # The result of a library call: the fields of the batch program's JSON, the question asked, and
 # success, status and message as the Python module has them. Data that fit no distribution are
-# signalled as a "unionbound_no_distribution" error carrying the result.
+# signalled as a "unionbound_no_distribution" error carrying the result; a time limit that ran
+# out before the bounds from every intersection were proved, as a "unionbound_time_limit" error
+# carrying the best interval found.
 .ub_result <- function(value, exact, question, individual, classical, call) {
   .ub_warn(value$notes, call)
-  individual_fits <- !individual || value$individual$lower$status == "optimal"
+  individual_fits <- !individual || value$individual$lower$status != "infeasible"
+  late <- individual_fits && individual && nzchar(value$individual$gave_up)
   both <- value$lower$status == "optimal" && value$upper$status == "optimal"
   # With a tolerance the answer is the bounds that allow for it: the sums as written may fit
   # nothing where the data moved within it fit.
   tolerant <- individual && nzchar(value$individual$tolerance_fraction)
-  success <- individual_fits && (both || tolerant)
-  message <- if (tolerant && individual_fits) {
+  success <- individual_fits && (both || tolerant) && !late
+  message <- if (late && (both || tolerant)) {
+    paste0("the bounds from every intersection: ", value$individual$gave_up,
+           "; the interval given holds, but a side not proved sharp may be narrower")
+  } else if (tolerant && individual_fits) {
     if (both) "both bounds found" else
       paste0("the bounds from every intersection found, within the tolerance; the sums as ",
              "written fit no probability distribution")
@@ -239,9 +246,12 @@
     not_read_whole_reason = value$not_read_whole_reason,
     no_distribution_reason = value$no_distribution_reason,
     success = success,
-    status = if (success) 0L else 1L,
+    status = if (success) 0L else if (late && (both || tolerant)) 2L else 1L,
     message = message),
     class = "unionbound_bounds")
+  if (result$status == 2L) {
+    .ub_stop("unionbound_time_limit", message, call, result = result)
+  }
   if (!result$success) {
     .ub_stop("unionbound_no_distribution", message, call, result = result)
   }

@@ -51,11 +51,13 @@ question_kinds()
   and \code{sharp} (\code{TRUE} where proved the optimum, not only a bound).}
 \item{tolerance}{With \code{individual}: the intersections are known only to within this
   (rounded or measured data), and the bounds are over every distribution that gives each one a
-  probability within it of the value given, for n up to 20; past that, the sums' bounds with
-  each S_k within C(n, k) times it, not sharp. Where data fit nothing as given,
+  probability within it of the value given, for n up to 20; past that, every other method over
+  the values within it (the sums' with each S_k within C(n, k) times it), not sharp. Where data fit nothing as given,
   \code{individual$smallest_tolerance} says the least that makes them fit.}
 \item{time_limit}{With \code{individual}: the seconds the program over the atoms may take
-  (60 unless given, 0 for no limit); past them a \code{"unionbound_time_limit"} error. Past 20
+  (60 unless given, 0 for no limit); past them a \code{"unionbound_time_limit"} error whose
+  \code{result} holds the best interval found (status 2, each side not proved with status
+  \code{"time_limit"}, \code{individual$gave_up} saying why). Past 20
   events the program runs by columns for at most 10 seconds, and a side not proved by then
   keeps the bound it has, with \code{sharp} \code{FALSE}.}
 }
@@ -80,7 +82,7 @@ Errors are conditions of class \code{"unionbound_error"} and one of
 \code{"unionbound_not_read_whole"} (a file not read whole),
 \code{"unionbound_data_error"} (data that cannot be used),
 \code{"unionbound_time_limit"} (\code{time_limit} ran out before the bounds from every
-intersection were proved) and
+intersection were proved; the condition's \code{result} holds the best interval found) and
 \code{"unionbound_no_distribution"} (data that fit no probability distribution; the condition's
 \code{result} holds what was computed), so that \code{tryCatch} tells them apart. What the
 library says of the data without refusing them is a warning of class

@@ -347,8 +347,7 @@ TEST(BatchIndividual, ToleranceOfDataThatFitNothingAsWritten) {
       << short_of_it.err;
 }
 
-// The options' mistakes are refused before anything is read; a run past its time limit shows
-// nothing and ends with its own status.
+// The options' mistakes are refused before anything is read.
 TEST(BatchIndividual, ToleranceAndTimeLimitRefusedOrEndedAsTheySay) {
   ScratchDirectory dir;
   dir.Write("p.txt", kHalfAndQuarter);
@@ -370,21 +369,33 @@ TEST(BatchIndividual, ToleranceAndTimeLimitRefusedOrEndedAsTheySay) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.options << ": " << run.err;
     EXPECT_EQ(run.out, "") << c.options;
   }
-  const ProgramRun late =
-      RunBatch(dir.path(), "--n 3 --m 2 --prob p.txt --individual --time-limit 1e-9");
-  EXPECT_EQ(late.exit_status, 7);
-  EXPECT_EQ(late.out, "");
-  EXPECT_NE(late.err.find("no optimum was proved within the time allowed (1e-09 s)"),
-            std::string::npos)
-      << late.err;
-  EXPECT_NE(late.err.find("--tolerance EPS gives data known to within EPS"), std::string::npos);
-  // With a tolerance given, only the time is left to suggest.
-  const ProgramRun late_within = RunBatch(
-      dir.path(), "--n 3 --m 2 --prob p.txt --individual --tolerance 1e-9 --time-limit 1e-9");
-  EXPECT_EQ(late_within.exit_status, 7);
-  EXPECT_NE(late_within.err.find("(--time-limit allows more)"), std::string::npos)
-      << late_within.err;
-  EXPECT_EQ(late_within.err.find("--tolerance EPS"), std::string::npos) << late_within.err;
+  // Past its time limit a run shows the best interval it has, each side marked, and then ends
+  // with its own status; it suggests only more time, with or without a tolerance.
+  for (const char* options : {"--time-limit 1e-9", "--tolerance 1e-9 --time-limit 1e-9"}) {
+    const ProgramRun late =
+        RunBatch(dir.path(), std::string("--n 3 --m 2 --prob p.txt --individual ") + options);
+    EXPECT_EQ(late.exit_status, 7) << options;
+    EXPECT_TRUE(std::regex_search(late.out, std::regex("lower bound: 0\\.7[0-9]*\n  status "
+                                                       "time_limit \\(not proved sharp\\)")))
+        << options << ": " << late.out;
+    EXPECT_TRUE(std::regex_search(
+        late.out, std::regex("upper bound: 1\n  status time_limit \\(not proved sharp\\)")))
+        << options << ": " << late.out;
+    EXPECT_NE(late.err.find("no optimum was proved within the time allowed (1e-09 s); the "
+                            "interval shown holds"),
+              std::string::npos)
+        << options << ": " << late.err;
+    EXPECT_NE(late.err.find("(--time-limit allows more)"), std::string::npos) << late.err;
+    EXPECT_EQ(late.err.find("--tolerance"), std::string::npos) << late.err;
+  }
+  const ProgramRun json =
+      RunBatch(dir.path(), "--n 3 --m 2 --prob p.txt --individual --time-limit 1e-9 --json");
+  EXPECT_EQ(json.exit_status, 7);
+  const auto report = nlohmann::json::parse(json.out);
+  EXPECT_EQ(report["individual"]["gave_up"],
+            "no optimum was proved within the time allowed (1e-09 s)");
+  EXPECT_EQ(report["individual"]["lower"]["status"], "time_limit");
+  EXPECT_EQ(report["individual"]["lower"]["fraction"], "3/4");
 }
 
 }  // namespace

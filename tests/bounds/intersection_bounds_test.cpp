@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "bounds/atoms/given_subsets.h"
@@ -303,12 +307,14 @@ TEST(IntersectionBounds, OtherQuestionsTakeTheAtomsAndTheSumsOnly) {
   }
 }
 
-// Past the program over the atoms, data known to a tolerance take the sums' bounds over ranges:
-// S_k within C(n, k) times the tolerance. Data moved by up to the tolerance still have the
-// truth inside; data that no distribution comes near are refused.
-TEST(IntersectionBounds, PastTheAtomsAToleranceWidensTheSumsBounds) {
+// Past the program over the atoms, data known to a tolerance keep every method but each event's
+// sums, each over every value within it: the sums' bounds over ranges (S_k within C(n, k) times
+// the tolerance), the classical bounds at the corner of the box that moves them outward. Data
+// moved by up to the tolerance still have the truth inside every one of them; data that no
+// distribution comes near are refused.
+TEST(IntersectionBounds, PastTheAtomsAToleranceKeepsEveryMethodOverTheBox) {
   const System system = RandomSystem(24, 30, 6, 23);
-  const std::int32_t m = 2;
+  const std::int32_t m = 3;
   const Rational tolerance(1, 1000);
   std::vector<Rational> values = system.Values(m);
   const SumsInterval exact = SharpFromSums(kUnion, system.n, values, m);
@@ -322,21 +328,27 @@ TEST(IntersectionBounds, PastTheAtomsAToleranceWidensTheSumsBounds) {
   const IntersectionBounds bounds =
       SolveIntersectionBounds(kUnion, system.n, m, values, SumsInterval{}, settings);
   ASSERT_TRUE(bounds.feasible) << bounds.no_distribution_reason;
-  EXPECT_TRUE(bounds.sums_with_tolerance);
-  ASSERT_EQ(bounds.methods.size(), 2U);
+  EXPECT_TRUE(bounds.shifted_by_tolerance);
+  std::vector<std::string> names;
   for (const MethodBound& method : bounds.methods) {
-    EXPECT_EQ(method.method, "sharp from the sums");
+    names.push_back(method.method);
     EXPECT_FALSE(method.sharp);
+    if (method.side == Side::kLower) {
+      EXPECT_LE(method.value, system.Union()) << method.method;
+    } else {
+      EXPECT_GE(method.value, system.Union()) << method.method;
+    }
   }
+  EXPECT_EQ(names, (std::vector<std::string>{"sharp from the sums", "sharp from the sums",
+                                             "largest event", "de Caen", "Kuai-Alajaji-Takahara",
+                                             "Hunter-Worsley", "hypertree"}));
   EXPECT_LE(bounds.methods[bounds.lower].value, exact.lower);
-  EXPECT_LE(bounds.methods[bounds.lower].value, system.Union());
-  EXPECT_GE(bounds.methods[bounds.upper].value, system.Union());
 
   // Every pair sure while each event has 1/10: nothing within 1/1000 of that.
   std::vector<Rational> impossible(static_cast<std::size_t>(24 + 276), Rational(1));
   std::fill_n(impossible.begin(), 24, Rational(1, 10));
   const IntersectionBounds refused =
-      SolveIntersectionBounds(kUnion, 24, m, impossible, SumsInterval{}, settings);
+      SolveIntersectionBounds(kUnion, 24, 2, impossible, SumsInterval{}, settings);
   EXPECT_FALSE(refused.feasible);
   EXPECT_NE(refused.no_distribution_reason.find("even when each may be off by 0.001"),
             std::string::npos)
@@ -427,6 +439,55 @@ INSTANTIATE_TEST_SUITE_P(
                    "fit one when each may be off by 0.05 (the least that does): a tolerance of "
                    "0.05 gives their bounds"}),
     [](const ::testing::TestParamInfo<Infeasible>& info) { return info.param.name; });
+
+// x as printf's "%.17g" writes it, exactly: d.dddddddddddddddd times 10^e.
+Rational SeventeenDigits(double x) {
+  std::ostringstream text;
+  text.precision(16);
+  text << std::scientific << x;
+  const std::string written = text.str();
+  const std::size_t e = written.find('e');
+  const mpz_class digits(written.substr(0, 1) + written.substr(2, e - 2));
+  mpz_class power;
+  const long exponent = std::stol(written.substr(e + 1)) - 16;
+  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::labs(exponent)));
+  Rational value = exponent >= 0 ? Rational(digits * power) : Rational(digits, power);
+  value.canonicalize();
+  return value;
+}
+
+// Values written with 17 significant digits fit once each may be off by a few units of their
+// last digit, and that least tolerance is offered; the same numbers out of order need some
+// 10^10 times more, which no rounding explains, and the reason says what more likely happened.
+TEST(IntersectionBounds, ALeastToleranceIsOfferedOnlyWhereRoundingExplainsIt) {
+  const System system = RandomSystem(10, 36, 2, 31);
+  std::vector<Rational> written;
+  for (const Rational& value : system.Values(2)) {
+    written.push_back(SeventeenDigits(value.get_d()));
+  }
+  const auto refusal = [](const std::vector<Rational>& values) {
+    return SolveIntersectionBounds(kUnion, 10, 2, values, SharpFromSums(kUnion, 10, values, 2));
+  };
+  const IntersectionBounds rounded = refusal(written);
+  if (!rounded.feasible) {
+    EXPECT_GT(rounded.smallest_tolerance, 0);
+    EXPECT_LT(rounded.smallest_tolerance, Rational(1, 100000000000000));
+    EXPECT_NE(rounded.no_distribution_reason.find("gives their bounds"), std::string::npos)
+        << rounded.no_distribution_reason;
+  }
+  std::vector<Rational> shuffled = written;
+  std::mt19937 random(7);
+  std::shuffle(shuffled.begin() + 10, shuffled.end(), random);
+  const IntersectionBounds refused = refusal(shuffled);
+  ASSERT_FALSE(refused.feasible);
+  EXPECT_EQ(refused.smallest_tolerance, -1);
+  EXPECT_NE(refused.no_distribution_reason.find(
+                "far more than their last written digit (1e-17) explains: more likely the "
+                "numbers are out of order (each block lists its sets of events in lexicographic "
+                "order: (1,2), (1,3), ..., (1,10), (2,3), ...) or a block has the wrong length"),
+            std::string::npos)
+      << refused.no_distribution_reason;
+}
 
 // The tolerance suggested to data that fit nothing: the least rounded up to two digits, never
 // below it, and read back exactly as written.

@@ -182,3 +182,16 @@ test_that("data known to a tolerance: the least that fits, and the bounds with i
                             time_limit = -1),
                class = "unionbound_argument_error")
 })
+
+test_that("a time limit that runs out leaves the best interval found in its condition", {
+  given <- c("0.5", "0.5", "0.5", "0.25", "0.25", "0.25")
+  late <- tryCatch(sharp_bounds(3, intersections = given, m = 2, individual = TRUE,
+                                time_limit = 1e-9, exact = TRUE),
+                   unionbound_time_limit = function(condition) condition$result)
+  expect_false(late$success)
+  expect_identical(late$status, 2L)
+  expect_match(late$individual$gave_up, "no optimum was proved within the time allowed")
+  expect_identical(late$individual$lower$value, "3/4")
+  expect_identical(late$individual$lower$status, "time_limit")
+  expect_identical(late$individual$upper$value, "1")
+})

@@ -245,3 +245,51 @@ def test_a_time_limit_leaves_the_best_interval_found():
     assert interval.lower.value <= truth <= interval.upper.value
     for side in (interval.lower, interval.upper):
         assert side.status == "time_limit" and not side.sharp
+
+
+def test_singles_and_a_matrix_of_pairs_give_what_the_mapping_gives():
+    """individual_bounds takes the pairs as a symmetric matrix, in any order the user holds
+    them, and gives the interval of the same data given as a mapping."""
+    system = random_system(6, 12, 4)
+    given = intersections_of(system, 6, 2)
+    singles = [given[(i,)] for i in range(1, 7)]
+    pairs = [[given[tuple(sorted((i, j)))] if i != j else 1 for j in range(1, 7)]
+             for i in range(1, 7)]
+    interval = unionbound.individual_bounds(singles, pairs, exact=True)
+    mapped = unionbound.sharp_bounds(6, intersections=given, individual=True, exact=True)
+    def shown(found):
+        return (found.lower.fraction, found.upper.fraction, found.lower.method,
+                found.upper.method, [(m.name, m.side, m.fraction) for m in found.methods])
+
+    assert shown(interval) == shown(mapped.individual)
+    assert interval.lower.sharp and interval.upper.sharp
+
+
+def test_a_numpy_matrix_of_pairs_is_taken_and_a_bad_one_refused():
+    np = pytest.importorskip("numpy")
+    singles = np.array([0.5, 0.5, 0.5])
+    pairs = np.full((3, 3), 0.25)
+    interval = unionbound.individual_bounds(singles, pairs)
+    assert (interval.lower.value, interval.upper.value) == (0.75, 1.0)
+    lopsided = pairs.copy()
+    lopsided[0, 2] = 0.3
+    with pytest.raises(ValueError, match=r"pairs must be symmetric: pairs\[0\]\[2\] = 0.3"):
+        unionbound.individual_bounds(singles, lopsided)
+    with pytest.raises(ValueError, match=r"square matrix of n=3 rows and columns.*\(3, 2\)"):
+        unionbound.individual_bounds(singles, pairs[:, :2])
+
+
+def test_crossed_bounds_fit_no_distribution():
+    """Event 1 holds 21 others that are pairwise disjoint, more than it can hold: every three
+    events fit, but each event's sums bound the union below above Hunter-Worsley's bound."""
+    n = 22
+    given = {(1,): "0.01"}
+    for i in range(2, n + 1):
+        given[(i,)] = "0.004"
+    for i, j in combinations(range(1, n + 1), 2):
+        given[(i, j)] = "0.004" if i == 1 else "0"
+    result = unionbound.sharp_bounds(n, intersections=given, individual=True)
+    assert not result.success and result.status == 1
+    assert result.individual.lower.value is None and result.individual.methods == []
+    assert ("the lower bound of each event's sums, 0.04306666666666667, lies above the upper "
+            "bound of Hunter-Worsley, 0.01") in result.individual.no_distribution_reason

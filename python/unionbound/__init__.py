@@ -38,7 +38,8 @@ __version__: str = _unionbound.version()
 __all__ = [
     "UnionboundWarning", "Bound", "Bounds", "OrderRow", "ClassicalBound", "IndividualBound", "IndividualBounds",
     "IndividualMethod", "PartialSums",
-    "sharp_bounds", "by_order", "classical_bounds", "moments_from_file", "question_kinds",
+    "sharp_bounds", "by_order", "classical_bounds", "individual_bounds", "moments_from_file",
+    "question_kinds",
     "count_numbers", "sum_part", "merge_sums",
 ]
 
@@ -1018,6 +1019,74 @@ def classical_bounds(
     return sharp_bounds(n, moments, file=file, m=m, classical=True,
                         accept_short=accept_short).classical
 
+
+
+def _pair_matrix(n: int, pairs: Any) -> Dict[Tuple[int, ...], _Moment]:
+    """The pairs of a symmetric n x n matrix (a numpy array, a list of rows) keyed as
+    `sharp_bounds`' intersections take them; its diagonal is not read."""
+    shape = getattr(pairs, "shape", None)
+    rows = [list(row) for row in pairs] if shape is None else [list(row) for row in pairs.tolist()]
+    if len(rows) != n or any(len(row) != n for row in rows):
+        found = tuple(shape) if shape is not None else (len(rows), "...")
+        raise ValueError(f"pairs must be a square matrix of n={n} rows and columns, one per "
+                         f"event, not of shape {found}")
+    given: Dict[Tuple[int, ...], _Moment] = {}
+    for i in range(n):
+        for j in range(i + 1, n):
+            if _moment_text(rows[i][j]) != _moment_text(rows[j][i]):
+                raise ValueError(f"pairs must be symmetric: pairs[{i}][{j}] = {rows[i][j]!r} but "
+                                 f"pairs[{j}][{i}] = {rows[j][i]!r} (events {i + 1} and {j + 1})")
+            given[(i + 1, j + 1)] = rows[i][j]
+    return given
+
+
+def individual_bounds(
+    singles: Iterable[_Moment],
+    pairs: Any,
+    *,
+    exact: bool = False,
+    tolerance: Optional[_Moment] = None,
+    time_limit: Optional[float] = None,
+) -> IndividualBounds[Any]:
+    """The bounds on P(at least one of the n events occurs) from every single and every pair,
+    as they are usually held: a vector of P(A_i) and a symmetric matrix of P(A_i A_j).
+
+    Parameters
+    ----------
+    singles : iterable of int, float, Fraction, Decimal or str
+        P(A_1) .. P(A_n), as `sharp_bounds` takes moments; a list, a numpy array, ...
+    pairs : n x n matrix
+        pairs[i][j] = P(A_i+1 A_j+1) for i != j: a numpy array or a list of rows, symmetric;
+        the diagonal is not read. Events are numbered from 0 here, from 1 in messages.
+    exact : bool, default False
+        Give the values as Fractions instead of floats.
+    tolerance : int, float, Fraction, Decimal or str, optional
+        The data are known only to within this, as `sharp_bounds` takes it.
+    time_limit : float, optional
+        The seconds the program over the atoms may take, as `sharp_bounds` takes it.
+
+    Returns
+    -------
+    IndividualBounds
+        As `Bounds.individual`: where the data fit no distribution, its bounds are None and
+        `no_distribution_reason` says why; where the time ran out, `gave_up` says so and the
+        interval is the best the other methods give.
+
+    Raises
+    ------
+    TypeError
+        For an argument of the wrong type.
+    ValueError
+        For a matrix of the wrong shape or not symmetric, or a value that is no number.
+    """
+    single_list = list(singles)
+    n = len(single_list)
+    given: Dict[Tuple[int, ...], _Moment] = {(i + 1,): p for i, p in enumerate(single_list)}
+    given.update(_pair_matrix(n, pairs))
+    result = sharp_bounds(n, intersections=given, exact=exact, individual=True,
+                          tolerance=tolerance, time_limit=time_limit)
+    assert result.individual is not None
+    return result.individual
 
 
 @overload

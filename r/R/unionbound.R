@@ -364,8 +364,46 @@ classical_bounds <- function(n, moments = NULL, file = NULL, m = NULL, accept_sh
   result$classical
 }
 
-individual_bounds <- function(file, n, m, exact = FALSE, tolerance = NULL, time_limit = NULL) {
+# The singles and the pairs of a symmetric matrix (its diagonal not read) as the intersections
+# of a file: the singles, then the pairs (1,2), (1,3), ..., (2,3), ...
+.ub_singles_and_pairs <- function(singles, pairs, call) {
+  n <- length(singles)
+  if (!is.matrix(pairs) || nrow(pairs) != n || ncol(pairs) != n) {
+    .ub_stop("unionbound_argument_error",
+             sprintf(paste0("pairs must be a square matrix of n=%d rows and columns, one per ",
+                            "event, not %s"), n,
+                     if (is.matrix(pairs)) paste(dim(pairs), collapse = " x ") else
+                       class(pairs)[1]), call)
+  }
+  lopsided <- which(pairs != t(pairs), arr.ind = TRUE)
+  if (nrow(lopsided) > 0) {
+    at <- lopsided[1, ]
+    .ub_stop("unionbound_argument_error",
+             sprintf("pairs must be symmetric: pairs[%d, %d] = %s but pairs[%d, %d] = %s",
+                     at[1], at[2], format(pairs[at[1], at[2]], digits = 17), at[2], at[1],
+                     format(pairs[at[2], at[1]], digits = 17)), call)
+  }
+  c(singles, t(pairs)[lower.tri(pairs)])
+}
+
+individual_bounds <- function(file = NULL, n = NULL, m = NULL, exact = FALSE, tolerance = NULL,
+                              time_limit = NULL, singles = NULL, pairs = NULL) {
   call <- sys.call()
+  if (!is.null(singles) || !is.null(pairs)) {
+    if (!is.null(file) || !is.null(n) || !is.null(m) || is.null(singles) || is.null(pairs)) {
+      .ub_stop("unionbound_argument_error",
+               "singles and pairs go together, without file, n or m", call)
+    }
+    given <- .ub_singles_and_pairs(singles, pairs, call)
+    result <- withCallingHandlers(
+      sharp_bounds(length(singles), intersections = given, m = 2, exact = exact,
+                   individual = TRUE, tolerance = tolerance, time_limit = time_limit),
+      unionbound_error = function(condition) {
+        condition$call <- call
+        stop(condition)
+      })
+    return(result$individual)
+  }
   result <- withCallingHandlers(
     sharp_bounds(n, file = file, m = m, exact = exact, individual = TRUE, tolerance = tolerance,
                  time_limit = time_limit),

@@ -24,7 +24,8 @@ bounds_by_order(n, moments = NULL, file = NULL, m = NULL, at_least = NULL,
                 exactly = NULL, at_most = NULL, exact = FALSE, classical = FALSE,
                 accept_short = FALSE)
 classical_bounds(n, moments = NULL, file = NULL, m = NULL, accept_short = FALSE)
-individual_bounds(file, n, m, exact = FALSE, tolerance = NULL, time_limit = NULL)
+individual_bounds(file = NULL, n = NULL, m = NULL, exact = FALSE, tolerance = NULL,
+                  time_limit = NULL, singles = NULL, pairs = NULL)
 moments_from_file(file, n, m, exact = FALSE, accept_short = FALSE)
 question_kinds()
 }
@@ -54,6 +55,9 @@ question_kinds()
   probability within it of the value given, for n up to 20; past that, every other method over
   the values within it (the sums' with each S_k within C(n, k) times it), not sharp. Where data fit nothing as given,
   \code{individual$smallest_tolerance} says the least that makes them fit.}
+\item{singles, pairs}{For \code{individual_bounds}, instead of \code{file}, \code{n} and
+  \code{m}: P(A_1) .. P(A_n) as a numeric vector and the pairs P(A_i A_j) as a symmetric n x n
+  matrix (its diagonal is not read), as they are usually held.}
 \item{time_limit}{With \code{individual}: the seconds the program over the atoms may take
   (60 unless given, 0 for no limit); past them a \code{"unionbound_time_limit"} error whose
   \code{result} holds the best interval found (status 2, each side not proved with status
@@ -99,6 +103,7 @@ sharp_bounds(10, moments = c(2, 1.8, 0.96, 0.336), at_least = 3)
 bounds_by_order(10, moments = c(2, 1.8, 0.96, 0.336))
 classical_bounds(3, file = prob, m = 2)
 individual_bounds(prob, 3, 2)
+individual_bounds(singles = c(0.5, 0.5, 0.5), pairs = matrix(0.25, 3, 3))
 tryCatch(sharp_bounds(3, moments = c(2, 0.5)),
          unionbound_no_distribution = function(e) conditionMessage(e))
 }

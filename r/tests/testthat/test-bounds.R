@@ -195,3 +195,37 @@ test_that("a time limit that runs out leaves the best interval found in its cond
   expect_identical(late$individual$lower$status, "time_limit")
   expect_identical(late$individual$upper$value, "1")
 })
+
+test_that("singles and a symmetric matrix of pairs give what the file's order gives", {
+  untimed <- function(found) {
+    found$lower$seconds <- NULL
+    found$upper$seconds <- NULL
+    found
+  }
+  interval <- individual_bounds(singles = c(0.5, 0.5, 0.5), pairs = matrix(0.25, 3, 3),
+                                exact = TRUE)
+  listed <- sharp_bounds(3, intersections = c(0.5, 0.5, 0.5, 0.25, 0.25, 0.25), m = 2,
+                         individual = TRUE, exact = TRUE)$individual
+  expect_identical(untimed(interval), untimed(listed))
+  pairs <- matrix(c(1, 0.1, 0.2, 0.1, 1, 0.3, 0.2, 0.3, 1), 3, 3)
+  ordered <- individual_bounds(singles = c(0.4, 0.5, 0.6), pairs = pairs, exact = TRUE)
+  by_file <- sharp_bounds(3, intersections = c(0.4, 0.5, 0.6, 0.1, 0.2, 0.3), m = 2,
+                          individual = TRUE, exact = TRUE)$individual
+  expect_identical(untimed(ordered), untimed(by_file))
+  lopsided <- pairs
+  lopsided[1, 3] <- 0.25
+  expect_error(individual_bounds(singles = c(0.4, 0.5, 0.6), pairs = lopsided),
+               "pairs must be symmetric", class = "unionbound_argument_error")
+  expect_error(individual_bounds(singles = c(0.4, 0.5, 0.6), pairs = pairs[, 1:2]),
+               "square matrix of n=3", class = "unionbound_argument_error")
+})
+
+test_that("crossed bounds are data that fit no distribution", {
+  n <- 22
+  pairs <- matrix(0, n, n)
+  pairs[1, ] <- 0.004
+  pairs[, 1] <- 0.004
+  expect_error(individual_bounds(singles = c(0.01, rep(0.004, n - 1)), pairs = pairs),
+               "lies above the upper bound of Hunter-Worsley, 0.01",
+               class = "unionbound_no_distribution")
+})

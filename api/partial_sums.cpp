@@ -341,7 +341,9 @@ std::vector<std::string> MomentsFromSums(const PartialSums& sums) {
   MomentData data = MomentsOfParts(Internal(sums));
   if (!data.refusal.empty()) {
     throw Error(data.refusal,
-                data.not_read_whole ? Error::Cause::kNotReadWhole : Error::Cause::kInput,
+                data.wrong_layout     ? Error::Cause::kLayout
+                : data.not_read_whole ? Error::Cause::kNotReadWhole
+                                      : Error::Cause::kInput,
                 std::move(data.warnings));
   }
   std::vector<std::string> moments;

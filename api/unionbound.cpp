@@ -115,7 +115,9 @@ MomentData Usable(MomentData data) {
   }
   if (!data.refusal.empty()) {
     throw Error(data.refusal,
-                data.not_read_whole ? Error::Cause::kNotReadWhole : Error::Cause::kInput,
+                data.wrong_layout     ? Error::Cause::kLayout
+                : data.not_read_whole ? Error::Cause::kNotReadWhole
+                                      : Error::Cause::kInput,
                 std::move(data.warnings));
   }
   return data;

@@ -1,5 +1,7 @@
 #include "input/file_parts.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -602,6 +604,12 @@ MomentData MomentsOfParts(const PartSums& parts) {
       data.not_read_whole = true;
       return data;
     }
+    if (const std::string layout = WrongLayout(n, m, numbers); !layout.empty()) {
+      data.refusal =
+          "\"" + whole.file.path + "\" holds as many numbers as the singles and " + layout;
+      data.wrong_layout = true;
+      return data;
+    }
     if (numbers > needed && needed > 0) {
       data.warnings.push_back(ExcessWarning(whole.file.path, needed, n, m));
     }
@@ -646,6 +654,11 @@ MomentData MomentsOfParts(const PartSums& parts) {
   data.S = {Rational(1)};
   data.S.insert(data.S.end(), parts.sums.begin(), parts.sums.end());
   return data;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat status {};
+  return path != "-" && (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode));
 }
 
 }  // namespace unionbound

@@ -89,6 +89,10 @@ struct WordCount {
 };
 WordCount CountWords(const std::string& path, std::int64_t from, std::int64_t to);
 
+// Whether `path` names a regular file (after links), which can be read twice; a missing file
+// counts as one, so that the reader says it is missing.
+bool IsRegularFile(const std::string& path);
+
 struct PartResult {
   PartSums sums;
   // Empty, or why the part cannot be summed (the file cannot be read, a word that is not one

@@ -5,9 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include <sys/stat.h>
-
 #include "input/exact_decimal.h"
+#include "input/file_parts.h"
 #include "input/input_limits.h"
 #include "input/read_messages.h"
 #include "input/token_scan.h"
@@ -24,13 +23,6 @@ Rational ExactValueOf(const Token& token, std::string_view text) {
   }
   // The reader has summed this very text exactly, so it has a value.
   return ExactDecimal(text).value_or(Rational(0));
-}
-
-// Whether `path` names a regular file (after links), which can be read twice; a missing file
-// counts as one, so that the reader says it is missing.
-bool IsRegularFile(const std::string& path) {
-  struct stat status {};
-  return path != "-" && (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode));
 }
 
 // The first `count` numbers of a file that the reader has read and summed exactly, each exactly,
@@ -133,6 +125,13 @@ MomentData MomentsOfFile(const std::string& path, std::int32_t n, std::int32_t m
   data.warnings = std::move(messages.warnings);
   data.refusal = std::move(messages.refusal);
   if (!data.refusal.empty()) {
+    return data;
+  }
+  if (!messages.layout.empty()) {
+    // Read as asked, such a file gives numbers of the wrong pairs: no bound comes from them.
+    data.warnings.clear();
+    data.refusal = "\"" + path + "\" holds as many numbers as the singles and " + messages.layout;
+    data.wrong_layout = true;
     return data;
   }
   const std::int64_t needed = ProbabilityCount(n, m);

@@ -43,6 +43,8 @@ struct MomentData {
   // The refusal is of a file that was not read whole (reading stopped at a word that is not a
   // number, or the file ended early), which the caller may choose to accept.
   bool not_read_whole = false;
+  // The refusal is of a file whose count of numbers matches a known wrong layout.
+  bool wrong_layout = false;
   // From written items: the place (from 0) of the item refused, which the refusal does not name
   // so that each face names it in its own words ("--moments", "moments[1]"); -1 otherwise.
   std::int64_t refused_item = -1;

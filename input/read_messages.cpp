@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "input/decimal_syntax.h"
+#include "input/file_parts.h"
 #include "moments/binomial.h"
 
 namespace unionbound {
@@ -215,6 +216,40 @@ std::string ImprobableWarning(const std::string& path, const ImprobableNumbers& 
   return warning.str();
 }
 
+std::string WrongLayout(std::int32_t n, std::int32_t m, std::int64_t total) {
+  if (m != 2 || n < 2) {
+    return "";
+  }
+  // A file of more orders than asked is read in part, as it should be.
+  for (std::int32_t k = 1; k <= n; ++k) {
+    const std::int64_t count = ProbabilityCount(n, k);
+    if (count == total) {
+      return "";
+    }
+    if (count > total) {
+      break;
+    }
+  }
+  const std::int64_t events = n;
+  const std::int64_t pairs = BinomialCount(n, 2);
+  const std::string asked = " where the " + std::to_string(pairs) +
+                            " pairs (1,2), (1,3), ..., (1," + std::to_string(n) +
+                            "), (2,3), ... are asked, each once";
+  if (total == events + pairs + events) {
+    return "the pairs written with the diagonal, " + std::to_string(pairs + events) +
+           " numbers (each event's own place (i,i) among them)" + asked;
+  }
+  if (total == events + events * events) {
+    return "the whole matrix of the pairs, " + std::to_string(events * events) +
+           " numbers (both (i,j) and (j,i), and (i,i))" + asked;
+  }
+  if (total == events + 3 * pairs || total == 2 * events + 3 * pairs) {
+    return "index columns, \"i j p\" for each pair (" + std::to_string(3 * pairs) + " numbers)" +
+           asked + ", the probabilities alone";
+  }
+  return "";
+}
+
 ReadMessages ReadWarnings(const std::string& path, const ProbabilityRead& read, std::int32_t n,
                           std::int32_t m) {
   const std::int64_t needed = ProbabilityCount(n, m);
@@ -229,7 +264,20 @@ ReadMessages ReadWarnings(const std::string& path, const ProbabilityRead& read, 
   }
   // When no number is needed the file does not matter (the interactive program does not even
   // open it), so what follows in it is no excess.
-  const std::string excess = needed > 0 ? ExcessWarning(path, read, needed, n, m) : "";
+  std::string excess = needed > 0 ? ExcessWarning(path, read, needed, n, m) : "";
+  if (!excess.empty() && m == 2) {
+    // The count of a whole regular file tells a known wrong layout of the pairs: one more pass,
+    // only where more than the numbers asked for follow.
+    const WordCount count = IsRegularFile(path) ? CountWords(path, 0, -1) : WordCount{};
+    if (count.problem.empty() && count.words > 0) {
+      messages.layout = WrongLayout(n, m, count.words);
+    }
+    if (!messages.layout.empty()) {
+      excess = "warning: \"" + path + "\" holds " + std::to_string(count.words) +
+               " numbers, as many as the singles and " + messages.layout + "; only the first " +
+               std::to_string(needed) + " are read";
+    }
+  }
   for (const std::string& warning :
        {stop, ShortReadWarning(path, read.good, needed), excess, ImprobableWarning(path, read),
         RoundedSetsWarning(read.sets)}) {

@@ -81,7 +81,17 @@ struct ReadMessages {
   std::vector<std::string> warnings;
   // Empty, or why the read cannot be used (ReadRefusal), shown after the warnings.
   std::string refusal;
+  // Empty, or the known wrong layout that the file's count of numbers matches (WrongLayout); the
+  // excess warning names it too.
+  std::string layout;
 };
+
+// The known wrong layout of the pairs that a file of `total` numbers for n events and m = 2
+// matches, in words ("the pairs written with the diagonal: ..."), where it matches no file of
+// orders 1 .. k for any k: the pairs block with each event's own place (C(n, 2) + n numbers),
+// the whole matrix of the pairs (n^2), or index columns "i j p" (3 C(n, 2), the singles with or
+// without "i p"). Empty otherwise.
+std::string WrongLayout(std::int32_t n, std::int32_t m, std::int64_t total);
 
 // The messages of a read of `path` for n events and orders up to m: a refusal, after the stop
 // warning when the read stopped at a token that is not a number (the likely reason it found

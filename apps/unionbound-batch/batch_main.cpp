@@ -206,6 +206,7 @@ void PrintNotes(const std::vector<std::string>& notes) {
 int StatusOf(const Error& error) {
   switch (error.cause()) {
     case Error::Cause::kNotReadWhole:
+    case Error::Cause::kLayout:
       return exit_status::kNotReadWhole;
     case Error::Cause::kInput:
       return exit_status::kUnusableFile;
@@ -377,6 +378,8 @@ Bounds Compute(const Arguments& options, const Probability& probability) {
                        exit_status::kNotReadWhole};
       case Error::Cause::kInput:
         throw Unusable{error.what(), exit_status::kUnusableFile};
+      case Error::Cause::kLayout:
+        throw Unusable{error.what(), exit_status::kNotReadWhole};
       case Error::Cause::kTimeLimit:
         throw Unusable{error.what(), exit_status::kTimeLimit};
       case Error::Cause::kArgument:

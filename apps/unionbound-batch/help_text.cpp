@@ -47,11 +47,13 @@ constexpr std::pair<int, const char*> kExitStatuses[] = {
     {2, "unusable arguments"},
     {3, "standard output could not be written"},
     {4,
-     "the --prob file was not read whole (without --accept-short), or the --sums leave a range "
-     "of it out"},
+     "the --prob file was not read whole (without --accept-short), holds the pairs in a known "
+     "wrong layout, or the --sums leave a range of it out"},
     {5, "the data fit no probability distribution, so no bound exists"},
     {6, "the --plot file could not be written"},
-    {7, "--time-limit ran out before the bounds from every intersection were proved"},
+    {7,
+     "--time-limit ran out before the bounds from every intersection were proved (the best "
+     "interval found is shown)"},
     {130, "stopped by Ctrl-C, with a line that says so"},
 };
 
@@ -88,13 +90,14 @@ std::vector<OptionGroup> Groups() {
       {"--tolerance EPS",
        "with --individual: the data are known to within EPS (rounded or measured): the bounds "
        "over every distribution that gives each intersection a probability within EPS of the "
-       "file's, exact, over the atoms (n up to 20; past them the sums' bounds with each S_k "
-       "within C(n, k) EPS, not sharp); data that fit nothing as written are told the least EPS "
-       "that makes them fit"});
+       "file's, exact, over the atoms (n up to 20; past them every other method over the values "
+       "within EPS, not sharp); data that fit nothing as written are told the least EPS that "
+       "makes them fit, where rounding can explain it"});
   questions.push_back({"--time-limit SECONDS",
-                       "with --individual: how long the program over the atoms may take before "
-                       "it gives up (exit status 7); 60 unless given, 0 for no limit; past 20 "
-                       "events, the bounds found by then stand"});
+                       "with --individual: how long the program over the atoms may take; past "
+                       "it the best interval found is shown, not proved sharp, and the exit "
+                       "status is 7; 60 unless given, 0 for no limit; past 20 events, the "
+                       "bounds found by then stand"});
   return {
       {"The data:",
        {{"--n N", "number of events (always needed but with --count)"},

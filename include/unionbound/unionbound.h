@@ -29,6 +29,8 @@ class Error : public std::invalid_argument {
     kArgument,      // a count or R outside its range
     kInput,         // data that cannot be used: a moment that is no number, an unreadable file
     kNotReadWhole,  // a file not read whole, refused unless Options::accept_short
+    kLayout,        // a file whose count of numbers matches a known wrong layout of the pairs
+                    // (with the diagonal, the whole matrix, index columns), named
     kTimeLimit,     // no longer thrown: a run out of time returns the interval it has
                     // (IndividualBounds::gave_up)
   };

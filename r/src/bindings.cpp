@@ -75,6 +75,7 @@ const char* CauseName(unionbound::Error::Cause cause) {
     case unionbound::Error::Cause::kNotReadWhole:
       return "not_read_whole";
     case unionbound::Error::Cause::kInput:
+    case unionbound::Error::Cause::kLayout:
       return "input";
     case unionbound::Error::Cause::kTimeLimit:
       return "time_limit";

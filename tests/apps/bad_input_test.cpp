@@ -328,6 +328,13 @@ const BadInput kRows[] = {
      kHalfAndQuarterOut, kExcessWarning, ResultFile::kOneReport},
     {"ProbJunkAfterTheNumbers", "3\n2\n\n", Prob(std::string(kHalfAndQuarter) + " end"), 0,
      kHalfAndQuarterOut, kExcessWarning, ResultFile::kOneReport},
+    // The pairs written with the diagonal: read as asked, with a warning that names the layout.
+    {"ProbPairsWithTheDiagonal", "3\n2\n\n", Prob("0.5 0.5 0.5 0.5 0.25 0.25 0.5 0.25 0.5"), 0,
+     std::nullopt,
+     "unionbound: warning: \"prob\\.txt\" holds 9 numbers, as many as the singles and the pairs "
+     "written with the diagonal, 6 numbers \\(each event's own place \\(i,i\\) among them\\) "
+     "where the 3 pairs \\(1,2\\), .* are asked, each once; only the first 6 are read\n",
+     ResultFile::kOneReport},
     // Looking for more reads at most one block beyond the numbers: a long rest stays unread.
     {"ProbRestBeyondOneMoreBlockIsNotSought", "3\n2\n\n",
      Prob(std::string(kHalfAndQuarter) + std::string(3'000'000, ' ') + "0.125"), 0,

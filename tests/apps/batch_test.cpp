@@ -406,6 +406,48 @@ INSTANTIATE_TEST_SUITE_P(
                 "ends in \\.svg\n"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
+// A file whose count of numbers is that of a known wrong layout of the pairs is refused with the
+// status of a file not read as asked, naming the layout; a file of more orders than asked is
+// read in part, as before.
+struct Layout {
+  const char* name;
+  const char* file;
+  int status;
+  const char* err_pattern;
+};
+
+class BatchLayout : public ::testing::TestWithParam<Layout> {};
+
+TEST_P(BatchLayout, KnownWrongLayoutsAreNamed) {
+  ScratchDirectory dir;
+  dir.Write("p.txt", GetParam().file);
+  const ProgramRun run = RunBatch(dir.path(), "--n 3 --m 2 --prob p.txt");
+  EXPECT_EQ(run.exit_status, GetParam().status) << run.err;
+  EXPECT_TRUE(std::regex_match(run.err, std::regex(GetParam().err_pattern))) << run.err;
+  EXPECT_EQ(run.out.empty(), GetParam().status != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, BatchLayout,
+    ::testing::Values(
+        Layout{"WithTheDiagonal", "0.5 0.5 0.5\n0.5 0.25 0.25\n0.5 0.25\n0.5\n", 4,
+               "unionbound-batch: \"p\\.txt\" holds as many numbers as the singles and the "
+               "pairs written with the diagonal, 6 numbers \\(each event's own place \\(i,i\\) "
+               "among them\\) where the 3 pairs \\(1,2\\), \\(1,3\\), \\.\\.\\., \\(1,3\\), "
+               "\\(2,3\\), \\.\\.\\. are asked, each once\n"},
+        Layout{"WholeMatrix", "0.5 0.5 0.5\n0.5 0.25 0.25\n0.25 0.5 0.25\n0.25 0.25 0.5\n", 4,
+               "unionbound-batch: \"p\\.txt\" holds as many numbers as the singles and the "
+               "whole matrix of the pairs, 9 numbers .*\n"},
+        Layout{"IndexColumnsWithTheSingles", "1 0.5\n2 0.5\n3 0.5\n1 2 0.25\n1 3 0.25\n2 3 0.25\n",
+               4,
+               "unionbound-batch: \"p\\.txt\" holds as many numbers as the singles and index "
+               "columns, \"i j p\" for each pair \\(9 numbers\\) .*, the probabilities alone\n"},
+        // Seven numbers are every order of three events: the first six are read.
+        Layout{"MoreOrdersThanAsked", "0.5 0.5 0.5 0.25 0.25 0.25 0.125", 0,
+               "unionbound-batch: warning: \"p\\.txt\" holds more than the 6 numbers that n=3, "
+               "m=2 need; the rest is ignored: check n and m\n"}),
+    [](const ::testing::TestParamInfo<Layout>& info) { return info.param.name; });
+
 // A plot is written whole or not at all: one that cannot be written (a file size limit, a full
 // device) leaves the file as it was, and no scrap beside it; the message says why.
 TEST(BatchPlot, WrittenWholeOrNotAtAll) {

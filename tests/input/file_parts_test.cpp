@@ -166,12 +166,13 @@ TEST(CutFile, CutsAtEveryByteOfASmallFile) {
 
 TEST(CutFile, NumbersThatAreNoProbabilitiesAreNamedAsTheWholeRunNamesThem) {
   ScratchDirectory dir;
-  dir.Write("prob.txt", "0.5 0.5 1.5 0.25 0.25 -0.5 7 8 9");
+  // Ten numbers: nine would be the pairs written with the diagonal, refused as such.
+  dir.Write("prob.txt", "0.5 0.5 1.5 0.25 0.25 -0.5 7 8 9 10");
   const std::string path = (dir.path() / "prob.txt").string();
   const MomentData whole = MomentsOfFile(path, 3, 2, {});
   std::mt19937_64 random(3);
   const MomentData parts =
-      MomentsOfParts(MergeAtRandom(SumParts(path, {0, 9, 14, 33}, 3, 2), random));
+      MomentsOfParts(MergeAtRandom(SumParts(path, {0, 9, 14, 36}, 3, 2), random));
   EXPECT_EQ(parts.warnings, whole.warnings);
   EXPECT_EQ(parts.improbable, whole.improbable);
   EXPECT_NE(parts.improbable, "");

@@ -225,6 +225,8 @@ IndividualBound IndividualOf(const IntersectionBounds& found, std::size_t place)
     out.atoms = static_cast<std::int64_t>(atoms.distribution.size());
     out.basis_changes = atoms.pivots;
     out.seconds = atoms.seconds;
+  } else if (best.method == "Hunter-Worsley" && best.sharp) {
+    out.atoms = static_cast<std::int64_t>(found.tree.atoms.size());
   } else if (found.columns_solved && best.method == "every atom") {
     out.atoms = static_cast<std::int64_t>(found.columns[best.side].distribution.size());
     out.basis_changes = found.columns.pivots;
@@ -415,6 +417,12 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
           ", the bounds from every intersection known to a tolerance are the other methods' over "
           "every value within it, the sums' with each S_k allowed to be off by C(n, k) times the "
           "tolerance: they hold, but are not proved sharp");
+    }
+    if (found.same_for_every_size) {
+      bounds.notes.push_back(
+          "note: every intersection of each order has one probability, so the sums' sharp bounds "
+          "are those from every intersection (a distribution that has them, averaged over every "
+          "order of the events, still has them); no program over the atoms was solved");
     }
     if (found.decided_by_sums) {
       bounds.notes.push_back(

@@ -804,7 +804,8 @@ std::vector<double> Mixed(const Rows& rows, const std::vector<double>& b) {
 }  // namespace
 
 ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t n, std::int32_t m,
-                                          const std::vector<Rational>& values, double time_limit) {
+                                          const std::vector<Rational>& values, double time_limit,
+                                          bool lower_only) {
   const auto start = std::chrono::steady_clock::now();
   const std::int32_t order = std::min(m, n);
   std::vector<Rational> given = {Rational(1)};
@@ -855,10 +856,13 @@ ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t
   }
   std::optional<Master::Snapshot> mixed_feasible;
   for (const Side side : {Side::kLower, Side::kUpper}) {
+    if (side == Side::kUpper && lower_only) {
+      break;
+    }
     const int sign = side == Side::kLower ? 1 : -1;
-    // The lower side takes half of what is left, the upper all of the rest; each keeps a tenth
-    // of its share for the bound that holds where the proof does not come.
-    const double part = side == Side::kLower ? 0.5 : 1.0;
+    // The lower side takes half of what is left (all of it alone), the upper all of the rest;
+    // each keeps a tenth of its share for the bound that holds where the proof does not come.
+    const double part = side == Side::kLower && !lower_only ? 0.5 : 1.0;
     const Deadline steps_deadline = share(0.7 * part);
     const Deadline proof_deadline = share(0.9 * part);
     if (mixed_feasible) {
@@ -888,8 +892,9 @@ ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t
     if (proved) {
       bound = std::move(*proved);
     } else {
-      const std::optional<Rational> least = DualBound(
-          master.Gains(y, Phase::kTwo, sign), y, b_exact, share(side == Side::kLower ? 0.1 : 1.0));
+      const std::optional<Rational> least =
+          DualBound(master.Gains(y, Phase::kTwo, sign), y, b_exact,
+                    share(side == Side::kLower && !lower_only ? 0.1 : 1.0));
       if (!least) {
         continue;
       }

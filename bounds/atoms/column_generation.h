@@ -55,8 +55,9 @@ struct ColumnInterval : Interval<ColumnBound> {
 // Both bounds of the question from the values of the intersections of up to m of n events, in
 // the file's order. The caller checks ColumnGenerationLimit first. A `time_limit` above 0
 // (seconds) bounds the whole solve: the sides not proved by then end with the bounds that hold.
+// With `lower_only` the upper side is left unsolved (not found), for a caller that has it.
 ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t n, std::int32_t m,
                                           const std::vector<Rational>& values,
-                                          double time_limit = 0.0);
+                                          double time_limit = 0.0, bool lower_only = false);
 
 }  // namespace unionbound

@@ -220,6 +220,17 @@ std::string RoundedUpTolerance(const Rational& least) {
 
 namespace {
 
+// What the program by columns found, as "every atom": each side proved, or bounded by its last
+// duals, where found.
+void AddColumnBounds(IntersectionBounds& bounds) {
+  for (const Side side : {Side::kLower, Side::kUpper}) {
+    const ColumnBound& bound = bounds.columns[side];
+    if (bound.found) {
+      Add(bounds, "every atom", side, bound.value, bound.sharp);
+    }
+  }
+}
+
 // The program over the atoms: its bounds added as "every atom" (true), or why there are none
 // (gave_up, or the reason nothing fits).
 //
@@ -233,17 +244,19 @@ bool AddAtomBounds(IntersectionBounds& bounds, const Question& question, std::in
                    std::int32_t m, const std::vector<Rational>& values,
                    const IntersectionSettings& settings) {
   double time_limit = settings.time_limit;
+  const bool upper_known = bounds.tree.found;
   // Every order given fixes the distribution, which the listed atoms solve at once.
   if (settings.tolerance == 0 && m >= 2 && m < n && n >= 14 &&
       ColumnGenerationLimit(n, m, values).empty()) {
     ColumnInterval columns = SolveAtomIntervalByColumns(
         question, n, m, values,
-        time_limit > 0 ? std::min(time_limit / 2, kMostColumnSeconds) : kMostColumnSeconds);
+        time_limit > 0 ? std::min(time_limit / 2, kMostColumnSeconds) : kMostColumnSeconds,
+        upper_known);
     if (!columns.no_distribution_reason.empty()) {
       bounds.no_distribution_reason = columns.no_distribution_reason;
       return false;
     }
-    const bool both = columns.lower.sharp && columns.upper.sharp;
+    const bool both = columns.lower.sharp && (columns.upper.sharp || upper_known);
     if (time_limit > 0) {
       // Never 0, which would mean no limit.
       time_limit = std::max(1e-3, time_limit - columns.seconds);
@@ -251,8 +264,7 @@ bool AddAtomBounds(IntersectionBounds& bounds, const Question& question, std::in
     bounds.columns_solved = true;
     bounds.columns = std::move(columns);
     if (both) {
-      Add(bounds, "every atom", Side::kLower, bounds.columns.lower.value, true);
-      Add(bounds, "every atom", Side::kUpper, bounds.columns.upper.value, true);
+      AddColumnBounds(bounds);
       return true;
     }
   }
@@ -271,25 +283,15 @@ bool AddAtomBounds(IntersectionBounds& bounds, const Question& question, std::in
   return true;
 }
 
-// What the program by columns found, as "every atom": each side proved, or bounded by its last
-// duals, where found.
-void AddColumnBounds(IntersectionBounds& bounds) {
-  for (const Side side : {Side::kLower, Side::kUpper}) {
-    const ColumnBound& bound = bounds.columns[side];
-    if (bound.found) {
-      Add(bounds, "every atom", side, bound.value, bound.sharp);
-    }
-  }
-}
-
 // Past 20 events, the program over the atoms by columns: its bounds added as "every atom",
-// each sharp where proved (true), or the proof that the data fit nothing (false).
+// each sharp where proved (true), or the proof that the data fit nothing (false); the lower
+// side alone where the upper is known.
 bool AddColumnBounds(IntersectionBounds& bounds, const Question& question, std::int32_t n,
                      std::int32_t m, const std::vector<Rational>& values,
-                     const IntersectionSettings& settings) {
+                     const IntersectionSettings& settings, bool lower_only) {
   const double seconds = settings.time_limit > 0 ? std::min(settings.time_limit, kMostColumnSeconds)
                                                  : kMostColumnSeconds;
-  bounds.columns = SolveAtomIntervalByColumns(question, n, m, values, seconds);
+  bounds.columns = SolveAtomIntervalByColumns(question, n, m, values, seconds, lower_only);
   bounds.columns_solved = true;
   if (!bounds.columns.no_distribution_reason.empty()) {
     bounds.no_distribution_reason = bounds.columns.no_distribution_reason;
@@ -374,7 +376,8 @@ void AddClassicalBounds(IntersectionBounds& bounds, std::int32_t n, std::int32_t
     Add(bounds, "de Caen", Side::kLower, DeCaenLowerExact(sums.singles, sums.pairs));
     Add(bounds, "Kuai-Alajaji-Takahara", Side::kLower,
         KuaiAlajajiTakaharaLowerExact(sums.singles, sums.pairs));
-    Add(bounds, "Hunter-Worsley", Side::kUpper, HunterWorsleyUpperExact(n, high));
+    Add(bounds, "Hunter-Worsley", Side::kUpper, HunterWorsleyUpperExact(n, high),
+        tolerance == 0 && bounds.tree.found);
   }
   if (order >= 3) {
     Add(bounds, "hypertree", Side::kUpper, HypertreeUpper(n, high));
@@ -557,6 +560,20 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
       bounds.decided_by_sums = true;
       return bounds;
     }
+    // Below 14 events the listed atoms take milliseconds and show their distributions; from
+    // there on, and past them, data alike for every set of a size need no program.
+    const bool atoms_quick = n < 14 && AtomProgramLimit(n, m).empty();
+    if (!atoms_quick && sums.found && SameForEverySetOfASize(n, order, values)) {
+      Add(bounds, "sharp from the sums", Side::kLower, sums.lower, true);
+      Add(bounds, "sharp from the sums", Side::kUpper, sums.upper, true);
+      ChooseBest(bounds);
+      bounds.feasible = true;
+      bounds.same_for_every_size = true;
+      return bounds;
+    }
+    if (question.the_union && order == 2) {
+      bounds.tree = HunterWorsleyAttained(n, values);
+    }
   }
   const bool atoms_run =
       tolerance > 0 ? AtomToleranceLimit(n, m).empty() : AtomProgramLimit(n, m).empty();
@@ -589,7 +606,7 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
   if (tolerance == 0 && !atoms_run && ColumnGenerationLimit(n, m, values).empty() &&
       bounds.methods[bounds.lower].value < bounds.methods[bounds.upper].value) {
     IntersectionBounds columns;
-    if (!AddColumnBounds(columns, question, n, m, values, settings)) {
+    if (!AddColumnBounds(columns, question, n, m, values, settings, bounds.tree.found)) {
       return columns;
     }
     bounds.columns_solved = true;

@@ -30,6 +30,7 @@
 #include "bounds/atoms/column_generation.h"
 #include "bounds/common/interval.h"
 #include "bounds/common/question.h"
+#include "bounds/intersections/attained_bounds.h"
 #include "numeric/exact_number.h"
 
 namespace unionbound {
@@ -64,6 +65,12 @@ struct IntersectionBounds {
   double seconds = 0.0;  // of everything but the atom program
   // The sums' sharp bounds were one value, which is then the interval: no other method ran.
   bool decided_by_sums = false;
+  // Every intersection of each order had one probability, so the sums' sharp bounds are the
+  // interval (SameForEverySetOfASize): no other method ran.
+  bool same_for_every_size = false;
+  // The paths of Hunter-Worsley's tree carry a distribution with the data (two orders, the
+  // union): that bound is then the upper side, sharp, and only the lower is solved.
+  TreeDistribution tree;
   // With a tolerance, where the program over the atoms did not give the interval (past its
   // limits, or its time ran out): the bounds are the other methods' over every value within the
   // tolerance, the sums' with each S_k allowed C(n, k) times it either way (they hold, but are

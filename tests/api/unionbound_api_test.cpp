@@ -419,28 +419,33 @@ TEST(Api, RefusesIntersectionsThatAreNotOneNumberASubset) {
 TEST(Api, IndividualBoundsAboveTheAtomsNameTheirMethods) {
   Options individual;
   individual.individual = true;
-  const Bounds bounds =
+  // 21 events alike: the sums' bounds are those from every intersection, proved so.
+  const Bounds alike =
       SharpBoundsFromIntersections(21, 1, std::vector<std::string>(21, "1/30"), individual);
-  ASSERT_TRUE(bounds.individual.given);
+  ASSERT_TRUE(alike.individual.given);
+  EXPECT_EQ(alike.individual.lower.fraction, "1/30");
+  EXPECT_EQ(alike.individual.upper.fraction, "7/10");
+  for (const IndividualBound& side : {alike.individual.lower, alike.individual.upper}) {
+    EXPECT_EQ(side.method, "sharp from the sums");
+    EXPECT_TRUE(side.sharp);
+  }
+  EXPECT_NE(alike.notes.back().find("every intersection of each order has one probability"),
+            std::string::npos);
+  // One of them smaller: the program by columns, where it proves a side in the time, or the
+  // largest event and the sums, which are not proved sharp by themselves.
+  std::vector<std::string> singles(21, "1/30");
+  singles.back() = "1/31";
+  const Bounds bounds = SharpBoundsFromIntersections(21, 1, singles, individual);
   EXPECT_EQ(bounds.individual.lower.fraction, "1/30");
-  EXPECT_EQ(bounds.individual.upper.fraction, "7/10");
+  EXPECT_EQ(bounds.individual.upper.fraction, "65/93");
   for (const IndividualBound& side : {bounds.individual.lower, bounds.individual.upper}) {
     if (side.method == "every atom") {
       EXPECT_TRUE(side.sharp);
-    } else {
+    } else if (side.method != "largest event") {
       EXPECT_EQ(side.method, "sharp from the sums");
       EXPECT_FALSE(side.sharp);
     }
   }
-  bool largest_event = false;
-  for (const IndividualMethod& method : bounds.individual.methods) {
-    if (method.name == "largest event") {
-      largest_event = true;
-      EXPECT_EQ(method.fraction, "1/30");
-      EXPECT_FALSE(method.tightest);
-    }
-  }
-  EXPECT_TRUE(largest_event);
 }
 
 }  // namespace

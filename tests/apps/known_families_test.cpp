@@ -241,23 +241,27 @@ std::string Written(double x) {
 struct Tests {
   int n;
   double rho;
+  bool chain;  // correlation rho^|i - j| (AR(1)), not rho between any two
 };
 
 class MultipleTestingCase : public ::testing::TestWithParam<Tests> {};
 
-// Each pair's probability is written with 17 digits, so the data fit only nearly; the truth must
-// still lie within the interval, up to the integrals' own error.
+// Each pair's probability is written with 17 digits. Both sides must be proved, past 20 events
+// too; the truth of equicorrelated tests must lie within the interval, up to the integrals' own
+// error.
 TEST_P(MultipleTestingCase, FamilyWiseErrorLiesInsideTheInterval) {
-  const auto [n, rho] = GetParam();
+  const auto [n, rho, chain] = GetParam();
   const double c = Threshold(0.05, n);
   const double single = 2 * Phi(-c);
-  const double pair = 2 * (LowerOrthant(c, rho) + LowerOrthant(c, -rho));
   std::string file;
   for (int i = 0; i < n; ++i) {
     file += Written(single) + " ";
   }
-  for (int i = 0; i < n * (n - 1) / 2; ++i) {
-    file += Written(pair) + " ";
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      const double r = chain ? std::pow(rho, j - i) : rho;
+      file += Written(2 * (LowerOrthant(c, r) + LowerOrthant(c, -r))) + " ";
+    }
   }
   ScratchDirectory dir;
   dir.Write("p.txt", file);
@@ -266,14 +270,23 @@ TEST_P(MultipleTestingCase, FamilyWiseErrorLiesInsideTheInterval) {
   const Json& individual = report["individual"];
   EXPECT_TRUE(individual["lower"]["sharp"]);
   EXPECT_TRUE(individual["upper"]["sharp"]);
+  if (chain) {
+    return;
+  }
   const double truth = FamilyWiseError(c, rho, n);
   EXPECT_LE(individual["lower"]["value"].get<double>(), truth + 1e-9);
   EXPECT_GE(individual["upper"]["value"].get<double>(), truth - 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Equicorrelated, MultipleTestingCase,
-                         ::testing::Values(Tests{5, 0.3}, Tests{8, 0.6}, Tests{10, 0.9},
-                                           Tests{12, 0.3}));
+// Equicorrelated data are the same for every pair, and the sums decide at any n; the chain's
+// upper side is Hunter-Worsley's, carried by the paths of its tree, and its lower side the
+// program's, by columns from 14 events on.
+INSTANTIATE_TEST_SUITE_P(Correlated, MultipleTestingCase,
+                         ::testing::Values(Tests{5, 0.3, false}, Tests{8, 0.6, false},
+                                           Tests{10, 0.9, false}, Tests{12, 0.3, false},
+                                           Tests{40, 0.9, false}, Tests{10, 0.6, true},
+                                           Tests{16, 0.3, true}, Tests{24, 0.6, true},
+                                           Tests{40, 0.3, true}));
 
 // ---- Crossed bounds.
 

@@ -1,0 +1,164 @@
+#include "bounds/intersections/attained_bounds.h"
+
+#include <algorithm>
+
+#include "moments/binomial.h"
+#include "moments/file_subsets.h"
+
+namespace unionbound {
+
+bool SameForEverySetOfASize(std::int32_t n, std::int32_t order,
+                            const std::vector<Rational>& values) {
+  std::size_t place = 0;
+  for (std::int32_t k = 1; k <= order; ++k) {
+    const std::size_t first = place;
+    const auto count = static_cast<std::size_t>(BinomialCount(n, k));
+    for (; place < first + count; ++place) {
+      if (values[place] != values[first]) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// The heaviest spanning tree by Prim's algorithm on the exact pairs, as each event's
+// neighbours.
+std::vector<std::vector<std::int32_t>> HeaviestTree(std::int32_t n,
+                                                    const std::vector<Rational>& values) {
+  const auto events = static_cast<std::size_t>(n);
+  const auto pair = [&](std::int32_t a, std::int32_t b) -> const Rational& {
+    return values[static_cast<std::size_t>(PlaceInFile(n, {std::min(a, b), std::max(a, b)}))];
+  };
+  std::vector<std::vector<std::int32_t>> next(events);
+  std::vector<std::int32_t> parent(events, 0);
+  std::vector<bool> inside(events, false);
+  inside[0] = true;
+  for (std::int32_t step = 1; step < n; ++step) {
+    std::int32_t pick = -1;
+    for (std::int32_t v = 1; v < n; ++v) {
+      const auto at = static_cast<std::size_t>(v);
+      if (!inside[at] &&
+          (pick < 0 || pair(v, parent[at]) > pair(pick, parent[static_cast<std::size_t>(pick)]))) {
+        pick = v;
+      }
+    }
+    const auto picked = static_cast<std::size_t>(pick);
+    inside[picked] = true;
+    next[picked].push_back(parent[picked]);
+    next[static_cast<std::size_t>(parent[picked])].push_back(pick);
+    for (std::int32_t v = 1; v < n; ++v) {
+      const auto at = static_cast<std::size_t>(v);
+      if (!inside[at] && pair(v, pick) > pair(v, parent[at])) {
+        parent[at] = pick;
+      }
+    }
+  }
+  return next;
+}
+
+}  // namespace
+
+TreeDistribution HunterWorsleyAttained(std::int32_t n, const std::vector<Rational>& values) {
+  TreeDistribution found;
+  if (n < 1) {
+    return found;
+  }
+  const auto events = static_cast<std::size_t>(n);
+  const auto pair = [&](std::int32_t a, std::int32_t b) -> const Rational& {
+    return values[static_cast<std::size_t>(PlaceInFile(n, {std::min(a, b), std::max(a, b)}))];
+  };
+  const std::vector<std::vector<std::int32_t>> next = HeaviestTree(n, values);
+  Rational total = 0;
+  const auto take = [&](std::vector<std::int32_t> atom, Rational weight) {
+    if (weight < 0) {
+      return false;
+    }
+    total += weight;
+    if (weight > 0) {
+      std::sort(atom.begin(), atom.end());
+      found.atoms.emplace_back(std::move(atom), std::move(weight));
+    }
+    return true;
+  };
+  for (std::int32_t a = 0; a < n; ++a) {
+    const auto& around = next[static_cast<std::size_t>(a)];
+    Rational weight = values[static_cast<std::size_t>(a)];
+    for (std::size_t i = 0; i < around.size(); ++i) {
+      weight -= pair(a, around[i]);
+      for (std::size_t j = i + 1; j < around.size(); ++j) {
+        weight += pair(around[i], around[j]);
+      }
+    }
+    if (!take({a}, std::move(weight))) {
+      return {};
+    }
+  }
+  // From each event a, a walk of the tree gives every path from a: for each b its events and
+  // the neighbour of b on the way back to a.
+  for (std::int32_t a = 0; a < n; ++a) {
+    std::vector<std::int32_t> back(events, -1);   // b's neighbour toward a
+    std::vector<std::int32_t> first(events, -1);  // a's neighbour toward b
+    std::vector<std::int32_t> order = {a};
+    back[static_cast<std::size_t>(a)] = a;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const std::int32_t v = order[k];
+      for (const std::int32_t w : next[static_cast<std::size_t>(v)]) {
+        if (back[static_cast<std::size_t>(w)] < 0) {
+          back[static_cast<std::size_t>(w)] = v;
+          first[static_cast<std::size_t>(w)] = v == a ? w : first[static_cast<std::size_t>(v)];
+          order.push_back(w);
+        }
+      }
+    }
+    for (std::size_t k = 1; k < order.size(); ++k) {
+      const std::int32_t b = order[k];
+      if (b < a) {
+        continue;  // each path once, from its lower end
+      }
+      std::vector<std::int32_t> beyond_a;
+      for (const std::int32_t x : next[static_cast<std::size_t>(a)]) {
+        if (x != first[static_cast<std::size_t>(b)]) {
+          beyond_a.push_back(x);
+        }
+      }
+      std::vector<std::int32_t> beyond_b;
+      for (const std::int32_t y : next[static_cast<std::size_t>(b)]) {
+        if (y != back[static_cast<std::size_t>(b)]) {
+          beyond_b.push_back(y);
+        }
+      }
+      Rational weight = pair(a, b);
+      for (const std::int32_t x : beyond_a) {
+        weight -= pair(x, b);
+      }
+      for (const std::int32_t y : beyond_b) {
+        weight -= pair(a, y);
+        for (const std::int32_t x : beyond_a) {
+          weight += pair(x, y);
+        }
+      }
+      if (weight < 0) {
+        return {};
+      }
+      if (weight > 0) {
+        std::vector<std::int32_t> path;
+        for (std::int32_t v = b; v != a; v = back[static_cast<std::size_t>(v)]) {
+          path.push_back(v);
+        }
+        path.push_back(a);
+        take(std::move(path), std::move(weight));
+      }
+    }
+  }
+  if (total > 1) {
+    return {};
+  }
+  found.found = true;
+  found.value = total;
+  return found;
+}
+
+}  // namespace unionbound

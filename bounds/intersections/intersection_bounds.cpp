@@ -549,26 +549,20 @@ IntersectionBounds SolveIntersectionBounds(const Question& question, std::int32_
       AddSmallestTolerance(bounds, n, m, values, settings.time_limit);
       return bounds;
     }
-    if (sums.found && sums.lower == sums.upper) {
-      // Every distribution of the atoms is one of the count with these sums, so the sums' single
-      // value is the interval, without a program over the atoms (2^n columns, and for m = n as
-      // many rows).
-      Add(bounds, "sharp from the sums", Side::kLower, sums.lower, true);
-      Add(bounds, "sharp from the sums", Side::kUpper, sums.upper, true);
-      ChooseBest(bounds);
-      bounds.feasible = true;
-      bounds.decided_by_sums = true;
-      return bounds;
-    }
+    // Every distribution of the atoms is one of the count with these sums, so the sums' single
+    // value is the interval, without a program over the atoms (2^n columns, and for m = n as
+    // many rows).
+    bounds.decided_by_sums = sums.found && sums.lower == sums.upper;
     // Below 14 events the listed atoms take milliseconds and show their distributions; from
     // there on, and past them, data alike for every set of a size need no program.
     const bool atoms_quick = n < 14 && AtomProgramLimit(n, m).empty();
-    if (!atoms_quick && sums.found && SameForEverySetOfASize(n, order, values)) {
+    bounds.same_for_every_size = !bounds.decided_by_sums && !atoms_quick && sums.found &&
+                                 SameForEverySetOfASize(n, order, values);
+    if (bounds.decided_by_sums || bounds.same_for_every_size) {
       Add(bounds, "sharp from the sums", Side::kLower, sums.lower, true);
       Add(bounds, "sharp from the sums", Side::kUpper, sums.upper, true);
       ChooseBest(bounds);
       bounds.feasible = true;
-      bounds.same_for_every_size = true;
       return bounds;
     }
     if (question.the_union && order == 2) {

@@ -460,13 +460,13 @@ Rational SeventeenDigits(double x) {
 // last digit, and that least tolerance is offered; the same numbers out of order need some
 // 10^10 times more, which no rounding explains, and the reason says what more likely happened.
 TEST(IntersectionBounds, ALeastToleranceIsOfferedOnlyWhereRoundingExplainsIt) {
-  const System system = RandomSystem(10, 36, 2, 31);
+  const System system = RandomSystem(7, 36, 2, 31);
   std::vector<Rational> written;
   for (const Rational& value : system.Values(2)) {
     written.push_back(SeventeenDigits(value.get_d()));
   }
   const auto refusal = [](const std::vector<Rational>& values) {
-    return SolveIntersectionBounds(kUnion, 10, 2, values, SharpFromSums(kUnion, 10, values, 2));
+    return SolveIntersectionBounds(kUnion, 7, 2, values, SharpFromSums(kUnion, 7, values, 2));
   };
   const IntersectionBounds rounded = refusal(written);
   if (!rounded.feasible) {
@@ -477,14 +477,14 @@ TEST(IntersectionBounds, ALeastToleranceIsOfferedOnlyWhereRoundingExplainsIt) {
   }
   std::vector<Rational> shuffled = written;
   std::mt19937 random(7);
-  std::shuffle(shuffled.begin() + 10, shuffled.end(), random);
+  std::shuffle(shuffled.begin() + 7, shuffled.end(), random);
   const IntersectionBounds refused = refusal(shuffled);
   ASSERT_FALSE(refused.feasible);
   EXPECT_EQ(refused.smallest_tolerance, -1);
   EXPECT_NE(refused.no_distribution_reason.find(
                 "far more than their last written digit (1e-17) explains: more likely the "
                 "numbers are out of order (each block lists its sets of events in lexicographic "
-                "order: (1,2), (1,3), ..., (1,10), (2,3), ...) or a block has the wrong length"),
+                "order: (1,2), (1,3), ..., (1,7), (2,3), ...) or a block has the wrong length"),
             std::string::npos)
       << refused.no_distribution_reason;
 }

@@ -1,6 +1,7 @@
 #include "bounds/intersections/attained_bounds.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "moments/binomial.h"
 #include "moments/file_subsets.h"
@@ -24,13 +25,20 @@ bool SameForEverySetOfASize(std::int32_t n, std::int32_t order,
 
 namespace {
 
+// The pair {a, b} of n events among the values of a file, a != b.
+const Rational& Pair(std::int32_t n, const std::vector<Rational>& values, std::int32_t a,
+                     std::int32_t b) {
+  const std::int32_t events[2] = {std::min(a, b), std::max(a, b)};
+  return values[static_cast<std::size_t>(PlaceInFile(n, events, 2))];
+}
+
 // The heaviest spanning tree by Prim's algorithm on the exact pairs, as each event's
 // neighbours.
 std::vector<std::vector<std::int32_t>> HeaviestTree(std::int32_t n,
                                                     const std::vector<Rational>& values) {
   const auto events = static_cast<std::size_t>(n);
   const auto pair = [&](std::int32_t a, std::int32_t b) -> const Rational& {
-    return values[static_cast<std::size_t>(PlaceInFile(n, {std::min(a, b), std::max(a, b)}))];
+    return Pair(n, values, a, b);
   };
   std::vector<std::vector<std::int32_t>> next(events);
   std::vector<std::int32_t> parent(events, 0);
@@ -68,9 +76,30 @@ TreeDistribution HunterWorsleyAttained(std::int32_t n, const std::vector<Rationa
   }
   const auto events = static_cast<std::size_t>(n);
   const auto pair = [&](std::int32_t a, std::int32_t b) -> const Rational& {
-    return values[static_cast<std::size_t>(PlaceInFile(n, {std::min(a, b), std::max(a, b)}))];
+    return Pair(n, values, a, b);
   };
+  // No tree weighs more than n - 1 times the heaviest pair: where S_1 less that is above 1, so
+  // is the bound, before the tree is grown (a quadratic walk over exact pairs).
+  const auto pairs_end = values.begin() + n + static_cast<std::ptrdiff_t>(BinomialCount(n, 2));
+  const Rational heaviest = n < 2 ? Rational(0) : *std::max_element(values.begin() + n, pairs_end);
+  const Rational singles = std::accumulate(values.begin(), values.begin() + n, Rational(0));
+  if (singles - Rational(n - 1) * heaviest > 1) {
+    return found;
+  }
   const std::vector<std::vector<std::int32_t>> next = HeaviestTree(n, values);
+  // A bound above 1 is no union's: most data of many events end here, before the paths.
+  Rational bound = 0;
+  for (std::int32_t a = 0; a < n; ++a) {
+    bound += values[static_cast<std::size_t>(a)];
+    for (const std::int32_t b : next[static_cast<std::size_t>(a)]) {
+      if (a < b) {
+        bound -= pair(a, b);
+      }
+    }
+  }
+  if (bound > 1) {
+    return found;
+  }
   Rational total = 0;
   const auto take = [&](std::vector<std::int32_t> atom, Rational weight) {
     if (weight < 0) {

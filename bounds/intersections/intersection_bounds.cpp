@@ -361,18 +361,25 @@ bool AddToleranceSumsBounds(IntersectionBounds& bounds, const Question& question
 
 // The classical bounds of the union from single intersections, each over every value within the
 // tolerance (0: the values as given).
+// `event_sums` are those of the lower corner (of the values, without a tolerance).
 void AddClassicalBounds(IntersectionBounds& bounds, std::int32_t n, std::int32_t m,
-                        const std::vector<Rational>& values, const Rational& tolerance) {
+                        const std::vector<Rational>& values, const Rational& tolerance,
+                        const EventSums& event_sums) {
   const std::int32_t order = std::min(m, n);
-  const std::vector<Rational> low =
-      tolerance > 0 ? CornerOfBox(n, m, values, tolerance, Side::kLower) : values;
-  const std::vector<Rational> high =
-      tolerance > 0 ? CornerOfBox(n, m, values, tolerance, Side::kUpper) : values;
+  // Copies only with a tolerance: a file of every pair of 4472 events holds ten million values.
+  std::vector<Rational> low_corner;
+  std::vector<Rational> high_corner;
+  if (tolerance > 0) {
+    low_corner = CornerOfBox(n, m, values, tolerance, Side::kLower);
+    high_corner = CornerOfBox(n, m, values, tolerance, Side::kUpper);
+  }
+  const std::vector<Rational>& low = tolerance > 0 ? low_corner : values;
+  const std::vector<Rational>& high = tolerance > 0 ? high_corner : values;
   if (order >= 1) {
     Add(bounds, "largest event", Side::kLower, LargestEvent(n, low));
   }
   if (order >= 2) {
-    const EventSums sums = EventSumsOf(n, m, low);
+    const EventSums& sums = event_sums;
     Add(bounds, "de Caen", Side::kLower, DeCaenLowerExact(sums.singles, sums.pairs));
     Add(bounds, "Kuai-Alajaji-Takahara", Side::kLower,
         KuaiAlajajiTakaharaLowerExact(sums.singles, sums.pairs));
@@ -483,6 +490,14 @@ bool AddPolynomialBounds(IntersectionBounds& bounds, const Question& question, s
                          const SumsInterval& sums, const Rational& tolerance) {
   const std::int32_t order = std::min(m, n);
   const bool the_union = question.the_union;
+  // Each event's sums, of the values or of the box's lower corner, summed once for the methods
+  // that take them.
+  EventSums event_sums;
+  if (the_union && order >= 2) {
+    event_sums = tolerance > 0
+                     ? EventSumsOf(n, m, CornerOfBox(n, m, values, tolerance, Side::kLower))
+                     : EventSumsOf(n, m, values);
+  }
   if (tolerance > 0) {
     bounds.shifted_by_tolerance = true;
     if (!AddToleranceSumsBounds(bounds, question, n, m, values, tolerance)) {
@@ -490,7 +505,7 @@ bool AddPolynomialBounds(IntersectionBounds& bounds, const Question& question, s
     }
   } else {
     if (the_union && order >= 2) {
-      EventSumsInterval interval = SolveEventSums(n, EventSumsOf(n, m, values));
+      EventSumsInterval interval = SolveEventSums(n, event_sums);
       if (!interval.feasible) {
         bounds.no_distribution_reason = std::move(interval.no_distribution_reason);
         return false;
@@ -509,7 +524,7 @@ bool AddPolynomialBounds(IntersectionBounds& bounds, const Question& question, s
     Add(bounds, "sharp from the sums", Side::kUpper, sums.upper);
   }
   if (the_union) {
-    AddClassicalBounds(bounds, n, m, values, tolerance);
+    AddClassicalBounds(bounds, n, m, values, tolerance, event_sums);
   }
   return true;
 }

@@ -12,7 +12,8 @@ double FromCharsSum(const char* path, std::int64_t from, std::int64_t to) {
   std::setvbuf(file, nullptr, _IONBF, 0);
   std::fseek(file, from, SEEK_SET);
   std::vector<char> buffer(std::size_t{1} << 20);
-  const auto blank = [](char c) { return c == ' ' || c == '\n'; };
+  // White space as the classic locale has it: blank, and tab to carriage return.
+  const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   std::int64_t position = from;  // of buffer[0]
   std::size_t kept = 0;
   bool first = from > 0;  // the part starts inside a number, which the previous part takes

@@ -1,5 +1,8 @@
 #include "input/probability_input.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -41,9 +44,13 @@ struct Chunk {
 // Hands out the chunks of a file or of text in memory, in order, one caller at a time.
 class ChunkSource {
  public:
+  // A file read as a stream, one chunk after another; or, `positioned`, each chunk read on its
+  // own from its place in the file by the thread that takes it, so that the copies out of the
+  // kernel run side by side (a regular file only: a pipe has no places).
   ChunkSource(std::FILE* file, std::size_t chunk_bytes, std::size_t longest_word,
-              ReadProgress progress)
+              ReadProgress progress, bool positioned)
       : file_(file),
+        positioned_(positioned),
         chunk_bytes_(chunk_bytes),
         longest_word_(longest_word),
         progress_(std::move(progress)) {}
@@ -55,6 +62,9 @@ class ChunkSource {
   // or, from a file, until it holds more than the longest word: it is then the last chunk, and
   // its parse stops at that word.
   bool Next(Chunk& chunk, std::vector<char>& storage, const std::atomic<bool>& stop) {
+    if (positioned_) {
+      return NextAtPlace(chunk, storage, stop);
+    }
     const std::lock_guard<std::mutex> lock(mutex_);
     if (done_ || stop.load(std::memory_order_acquire)) {
       return false;
@@ -66,12 +76,7 @@ class ChunkSource {
       NextFromFile(chunk, storage);
     }
     done_ = chunk.last;
-    content_.push_back(
-        {std::any_of(chunk.text.begin(), chunk.text.end(), [](char c) { return !IsSpace(c); }),
-         chunk.text.size()});
-    if (progress_) {
-      progress_(bytes_read_);
-    }
+    Record(chunk);
     return true;
   }
 
@@ -83,7 +88,7 @@ class ChunkSource {
     Chunk chunk;
     std::size_t looked = 0;
     for (auto k = static_cast<std::size_t>(index); looked < kChunkBytes; ++k) {
-      while (content_.size() <= k) {
+      while (content_.size() <= k || !content_[k].known) {
         if (!Next(chunk, storage, go)) {
           return false;
         }
@@ -99,6 +104,125 @@ class ChunkSource {
   int error() const { return error_; }
 
  private:
+  // What the chunk handed out holds, for ContentFrom; and the progress so far.
+  void Record(const Chunk& chunk) {
+    const auto index = static_cast<std::size_t>(chunk.index);
+    if (content_.size() <= index) {
+      content_.resize(index + 1);
+    }
+    content_[index] = {
+        std::any_of(chunk.text.begin(), chunk.text.end(), [](char c) { return !IsSpace(c); }),
+        chunk.text.size(), true};
+    if (progress_) {
+      progress_(bytes_read_);
+    }
+  }
+
+  // The chunk of block `index` of the file: the block [index * size, (index + 1) * size) with
+  // both ends moved on to just after the next white space, so that every chunk ends where the
+  // next begins and no word is cut. A block with no white space gives an empty chunk, its word
+  // going to the chunk before. The end grows as in NextFromFile: to white space, the end of the
+  // data, or past the longest word, when the chunk is the last. Only the index is taken under
+  // the lock; false for a block past the end of the data.
+  bool NextAtPlace(Chunk& chunk, std::vector<char>& storage, const std::atomic<bool>& stop) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (done_ || stop.load(std::memory_order_acquire)) {
+        return false;
+      }
+      chunk.index = next_index_++;
+    }
+    PlacedRead read;
+    const bool beyond = !ReadAtPlace(chunk, storage, read);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    done_ = done_ || chunk.last;
+    bytes_read_ = std::max(bytes_read_, read.to);
+    error_ = error_ != 0 ? error_ : read.error;
+    Record(chunk);
+    return !beyond;
+  }
+
+  // How far a positioned read reached in the file, and its error (0 for none).
+  struct PlacedRead {
+    std::int64_t to = 0;
+    int error = 0;
+  };
+
+  // Reads the chunk of NextAtPlace into `storage`; false when its block starts past the data.
+  bool ReadAtPlace(Chunk& chunk, std::vector<char>& storage, PlacedRead& read) const {
+    constexpr std::size_t kLookAhead = 4096;
+    const std::int64_t from = chunk.index * static_cast<std::int64_t>(chunk_bytes_);
+    // The byte before the block says whether a word runs into it.
+    const std::size_t lead = from > 0 ? 1 : 0;
+    const std::int64_t offset = from - static_cast<std::int64_t>(lead);  // of storage[0]
+    const std::size_t block_end = lead + chunk_bytes_;                   // in `storage`
+    if (storage.size() < block_end + kLookAhead) {
+      storage.resize(block_end + kLookAhead);
+    }
+    std::size_t asked = block_end + kLookAhead;
+    std::size_t got = ReadAt(storage.data(), asked, offset, read);
+    chunk.text = {};
+    chunk.last = false;
+    if (got <= lead) {
+      chunk.last = true;
+      return false;
+    }
+    std::size_t start = lead;
+    while (start > 0 && start <= std::min(block_end, got) && !IsSpace(storage[start - 1])) {
+      ++start;
+    }
+    if (start > std::min(block_end, got)) {
+      return true;  // no white space in the block: its word belongs to the chunk before
+    }
+    // The end: just after the first white space from the block's last byte on.
+    std::size_t end = block_end;
+    for (;;) {
+      while (end <= got && !IsSpace(storage[end - 1])) {
+        ++end;
+      }
+      if (end <= got) {
+        break;
+      }
+      if (got < asked || got - block_end > longest_word_) {
+        // The end of the data, or a word longer than any read: the last chunk.
+        end = got;
+        chunk.last = true;
+        break;
+      }
+      // A word longer than the look-ahead: read on, doubling, to a byte past the longest word.
+      asked = std::min(2 * asked, block_end + longest_word_ + 2);
+      if (storage.size() < asked) {
+        storage.resize(asked);
+      }
+      got +=
+          ReadAt(storage.data() + got, asked - got, offset + static_cast<std::int64_t>(got), read);
+    }
+    chunk.text = std::string_view(storage.data() + start, end - start);
+    return true;
+  }
+
+  // Reads up to `size` bytes at `offset`; fewer only at the end of the data or on an error.
+  std::size_t ReadAt(char* into, std::size_t size, std::int64_t offset, PlacedRead& read) const {
+    const int descriptor = ::fileno(file_);
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t more = ::pread(descriptor, into + got, size - got,
+                                   static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+      if (more < 0 && errno == EINTR) {
+        continue;
+      }
+      if (more <= 0) {
+        if (more < 0) {
+          read.error = errno != 0 ? errno : EIO;
+        }
+        break;
+      }
+      got += static_cast<std::size_t>(more);
+    }
+    read.to = std::max(read.to, offset + static_cast<std::int64_t>(got));
+    return got;
+  }
+
   void NextInMemory(Chunk& chunk) {
     const std::size_t from = position_;
     std::size_t to = std::min(text_.size(), from + chunk_bytes_);
@@ -177,6 +301,7 @@ class ChunkSource {
 
   std::mutex mutex_;
   std::FILE* file_ = nullptr;
+  bool positioned_ = false;
   std::string_view text_;
   std::size_t position_ = 0;
   std::size_t chunk_bytes_;
@@ -190,8 +315,9 @@ class ChunkSource {
   int error_ = 0;
   // Whether each chunk handed out held more than white space, and its size.
   struct Content {
-    bool any;
-    std::size_t bytes;
+    bool any = false;
+    std::size_t bytes = 0;
+    bool known = false;  // handed out (positioned reads record them out of order)
   };
   std::vector<Content> content_;
 };
@@ -548,8 +674,12 @@ ProbabilityRead ReadProbabilityFile(const char* path, const ReadPlan& plan) {
   }
   // The chunks are read whole; the stream's own buffer would only add a copy.
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  // Standard input is read from where it stands, even when it is a file.
+  struct stat status {};
+  const bool positioned = std::strcmp(path, "-") != 0 &&
+                          ::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode);
   ChunkSource source(file.get(), plan.chunk_bytes > 0 ? plan.chunk_bytes : kChunkBytes,
-                     LongestWord(plan), plan.progress);
+                     LongestWord(plan), plan.progress, positioned);
   return ReadChunks(source, plan, count);
 }
 

@@ -657,6 +657,14 @@ std::vector<LongTokenCase> LongTokens() {
   std::string random_fraction = "0.";
   Fragments fragments(5);
   random_fraction += fragments.Digits(kTen);
+  std::string long_tokens_amid_numbers;
+  for (int token = 0; token < 10; ++token) {
+    long_tokens_amid_numbers += "1." + std::string(20'000, '0') + "3";
+    for (int k = 0; k < 3000; ++k) {
+      long_tokens_amid_numbers += k % 7 == 6 ? "\n0.5" : " 0.5";
+    }
+    long_tokens_amid_numbers += ' ';
+  }
   return {
       {"TenMillionFractionDigits", random_fraction + "\n0.5", 3},
       {"TenMillionDigitInteger", "0.25 " + std::string(kTen, '1') + " 3", 3},
@@ -674,6 +682,8 @@ std::vector<LongTokenCase> LongTokens() {
       {"ThreeBlocksOfBlanks", std::string(3 * kBlock + 17, ' ') + "0.5", 2},
       {"ThreeBlocksOfBlanksOnly", std::string(3 * kBlock + 17, '\n'), 2},
       {"LongTokenAfterNumbers", "0.5 0.25 1." + std::string(2 * kBlock + 3, '0') + "3 7", 5},
+      // A reader that grew its buffer for one long token reads on as before, also at the next.
+      {"LongTokensAmidNumbers", long_tokens_amid_numbers, 10 * 3001},
   };
 }
 

@@ -14,6 +14,7 @@
 
 #include "unionbound/fields.h"
 #include "unionbound/partial_sums.h"
+#include "unionbound/plot_style.h"
 #include "unionbound/unionbound.h"
 
 namespace py = pybind11;
@@ -105,6 +106,15 @@ PYBIND11_MODULE(_unionbound, module) {
     return fields;
   });
   module.def("version", &unionbound::Version);
+  // The one look of every picture of bounds: (name, label, colour, shape) each, the bar first.
+  module.def("plot_style", [] {
+    std::vector<std::tuple<std::string, std::string, std::string, std::string>> series;
+    for (const unionbound::PlotSeries& row : unionbound::kPlotSeries) {
+      series.emplace_back(row.name, row.label, row.colour, row.shape);
+    }
+    return series;
+  });
+  module.attr("PLOT_BAR_OPACITY") = unionbound::kPlotBarOpacity;
   // The questions besides the union, as the front takes them: (keyword, name, help) each.
   module.def("question_kinds", [] {
     std::vector<std::tuple<std::string, std::string, std::string>> kinds;

@@ -1,5 +1,6 @@
 #include "apps/unionbound-batch/report.h"
 #include "apps/unionbound-batch/svg_plot.h"
+#include "unionbound/plot_style.h"
 
 namespace unionbound {
 
@@ -12,13 +13,14 @@ std::string SvgReport(const Bounds& bounds, const Shown& shown) {
     PlotRow point{row.k, row.lower.value, row.upper.value, {}};
     if (row.classical) {
       point.markers.push_back(
-          {row.k % 2 == 1 ? "Bonferroni B_k, odd k (upper)" : "Bonferroni B_k, even k (lower)",
+          {PlotSeriesNamed(row.k % 2 == 1 ? "bonferroni_upper" : "bonferroni_lower").label,
            row.bonferroni});
       if (row.dawson_sankoff_lower) {
-        point.markers.push_back({"Dawson-Sankoff (lower)", *row.dawson_sankoff_lower});
+        point.markers.push_back(
+            {PlotSeriesNamed("dawson_sankoff_lower").label, *row.dawson_sankoff_lower});
       }
       if (row.kwerel_upper) {
-        point.markers.push_back({"Kwerel (upper)", *row.kwerel_upper});
+        point.markers.push_back({PlotSeriesNamed("kwerel_upper").label, *row.kwerel_upper});
       }
     }
     plot.rows.push_back(std::move(point));

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <optional>
+#include <string_view>
+
+#include "unionbound/plot_style.h"
 
 namespace unionbound {
 namespace {
@@ -26,19 +30,39 @@ constexpr double kLegendRow = 22;
 // About the width of one character of the 12-point sans-serif text, to flow the legend.
 constexpr double kCharacterWidth = 7;
 
-// One look per legend entry, in the order the labels first appear.
-struct MarkerStyle {
-  const char* shape;  // a path around (0, 0), moved into place by a transform
-  const char* colour;
-};
-constexpr MarkerStyle kStyles[] = {
-    {"M -5 -4 L 5 -4 L 0 5 Z", "#d62728"},  // triangle down
-    {"M -5 4 L 5 4 L 0 -5 Z", "#2ca02c"},   // triangle up
-    {"M -4 -4 L 4 -4 L 4 4 L -4 4 Z", "#ff7f0e"},
-    {"M 0 -5 L 5 0 L 0 5 L -5 0 Z", "#9467bd"},
-    {"M -5 0 A 5 5 0 1 0 5 0 A 5 5 0 1 0 -5 0 Z", "#8c564b"},
-};
-constexpr std::size_t kStyleCount = sizeof kStyles / sizeof kStyles[0];
+// The path of each marker's shape around (0, 0), moved into place by a transform.
+const char* ShapePath(std::string_view shape) {
+  if (shape == "triangle_down") {
+    return "M -5 -4 L 5 -4 L 0 5 Z";
+  }
+  if (shape == "triangle_up") {
+    return "M -5 4 L 5 4 L 0 -5 Z";
+  }
+  if (shape == "square") {
+    return "M -4 -4 L 4 -4 L 4 4 L -4 4 Z";
+  }
+  if (shape == "diamond") {
+    return "M 0 -5 L 5 0 L 0 5 L -5 0 Z";
+  }
+  return "M -5 0 A 5 5 0 1 0 5 0 A 5 5 0 1 0 -5 0 Z";  // circle
+}
+
+// One look per legend entry, in the order the labels first appear: the markers of the one
+// style of every picture, after its bar.
+const PlotSeries& MarkerLook(std::size_t style) {
+  constexpr std::size_t kMarkers = std::size(kPlotSeries) - 1;
+  return kPlotSeries[1 + style % kMarkers];
+}
+
+const PlotSeries& BarLook() {
+  return kPlotSeries[0];
+}
+
+std::string Opacity() {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", kPlotBarOpacity);
+  return buffer;
+}
 
 std::string Coordinate(double x) {
   char buffer[32];
@@ -158,9 +182,10 @@ std::string Text(double x, double y, const std::string& anchor, const std::strin
 }
 
 std::string Marker(std::size_t style, double x, double y) {
-  const MarkerStyle& look = kStyles[style % kStyleCount];
-  return "<path class=\"marker\" d=\"" + std::string(look.shape) + "\" fill=\"" + look.colour +
-         "\" transform=\"translate(" + Coordinate(x) + " " + Coordinate(y) + ")\"/>\n";
+  const PlotSeries& look = MarkerLook(style);
+  return "<path class=\"marker\" d=\"" + std::string(ShapePath(look.shape)) + "\" fill=\"" +
+         look.colour + "\" transform=\"translate(" + Coordinate(x) + " " + Coordinate(y) +
+         ")\"/>\n";
 }
 
 std::string Line(double x1, double y1, double x2, double y2, const std::string& stroke) {
@@ -224,8 +249,8 @@ std::string Column(const PlotRow& row, const Scale& scale, double x, double bar,
     const double top = span >= 2 ? high : (low + high) / 2 - 1;
     svg += "<rect class=\"" + kind + "\" x=\"" + Coordinate(x - bar / 2) + "\" y=\"" +
            Coordinate(top) + "\" width=\"" + Coordinate(bar) + "\" height=\"" +
-           Coordinate(std::max(span, 2.0)) +
-           "\" fill=\"#1f77b4\" fill-opacity=\"0.6\" stroke=\"#1f77b4\">" +
+           Coordinate(std::max(span, 2.0)) + "\" fill=\"" + BarLook().colour +
+           "\" fill-opacity=\"" + Opacity() + "\" stroke=\"" + BarLook().colour + "\">" +
            "<title>k=" + std::to_string(row.k) + ": " + Figure(row.lower) + " to " +
            Figure(row.upper) + "</title></rect>\n";
   }
@@ -284,10 +309,11 @@ std::string Legend(const std::vector<std::string>& labels, bool note_edge, doubl
     x += width;
     return at;
   };
-  const std::string sharp = "sharp bounds, lower to upper";
+  const std::string sharp = BarLook().label;
   double at = place(sharp);
   svg += "<rect x=\"" + Coordinate(at) + "\" y=\"" + Coordinate(y - 8) +
-         "\" width=\"10\" height=\"14\" fill=\"#1f77b4\" fill-opacity=\"0.6\"/>\n";
+         "\" width=\"10\" height=\"14\" fill=\"" + BarLook().colour + "\" fill-opacity=\"" +
+         Opacity() + "\"/>\n";
   svg += Text(at + 18, y + 4, "start", sharp);
   for (std::size_t style = 0; style < labels.size(); ++style) {
     at = place(labels[style]);

@@ -471,7 +471,8 @@ def test_a_complex_moment_is_a_type_error():
 PUBLIC_FUNCTIONS = [unionbound.sharp_bounds, unionbound.by_order, unionbound.classical_bounds,
                     unionbound.moments_from_file, unionbound.count_numbers, unionbound.sum_part,
                     unionbound.merge_sums, unionbound.question_kinds,
-                    unionbound.individual_bounds]
+                    unionbound.individual_bounds, unionbound.plot_style,
+                    unionbound.plot_by_order]
 PUBLIC_CLASSES = [unionbound.Bound, unionbound.Bounds, unionbound.OrderRow,
                   unionbound.ClassicalBound, unionbound.IndividualBound,
                   unionbound.IndividualBounds, unionbound.IndividualMethod]

@@ -33,6 +33,7 @@ from typing import (Any, Dict, Generic, Iterable, List, Literal, Optional, Tuple
                     cast, overload)
 
 from . import _unionbound
+from .plotting import plot_by_order, plot_style
 
 __version__: str = _unionbound.version()
 __all__ = [
@@ -41,6 +42,7 @@ __all__ = [
     "sharp_bounds", "by_order", "classical_bounds", "individual_bounds", "moments_from_file",
     "question_kinds",
     "count_numbers", "sum_part", "merge_sums",
+    "plot_style", "plot_by_order",
 ]
 
 class UnionboundWarning(UserWarning):
@@ -341,6 +343,16 @@ class Bounds(Generic[_V]):
     success: bool = True
     status: int = 0
     message: str = "both bounds found"
+
+    def plot(self, ax: Any = None, *, truth: Optional[float] = None,
+             title: Optional[str] = None) -> Any:
+        """The result as a picture with matplotlib, in the batch program's --plot look: the
+        rows by order when it has them (by_order=True; the classical bounds beside them with
+        classical=True), otherwise the interval, beside the interval from every intersection
+        when it has one. `truth`, a value known to be the probability, is drawn across. Returns
+        the matplotlib Axes; raises ImportError, naming matplotlib, when it is not installed."""
+        from .plotting import plot_bounds
+        return plot_bounds(self, ax, truth=truth, title=title)
 
     def __repr__(self) -> str:
         asked = "" if self.question == "union" else f", {self.question}={self.r}"

@@ -9,6 +9,10 @@
     .Call(`_unionbound_UbVersion`)
 }
 
+.ub_plot_style <- function() {
+    .Call(`_unionbound_UbPlotStyle`)
+}
+
 .ub_question_kinds <- function() {
     .Call(`_unionbound_UbQuestionKinds`)
 }

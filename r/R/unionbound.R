@@ -160,6 +160,7 @@
     frame$dawson_sankoff_lower <- vapply(rows, of, double(1), "dawson_sankoff_lower")
     frame$kwerel_upper <- vapply(rows, of, double(1), "kwerel_upper")
   }
+  class(frame) <- c("unionbound_by_order", "data.frame")
   frame
 }
 

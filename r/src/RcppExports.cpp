@@ -31,6 +31,16 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// UbPlotStyle
+Rcpp::DataFrame UbPlotStyle();
+RcppExport SEXP _unionbound_UbPlotStyle() {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    rcpp_result_gen = Rcpp::wrap(UbPlotStyle());
+    return rcpp_result_gen;
+END_RCPP
+}
 // UbQuestionKinds
 Rcpp::DataFrame UbQuestionKinds();
 RcppExport SEXP _unionbound_UbQuestionKinds() {
@@ -167,6 +177,7 @@ END_RCPP
 static const R_CallMethodDef CallEntries[] = {
     {"_unionbound_UbShortest", (DL_FUNC) &_unionbound_UbShortest, 1},
     {"_unionbound_UbVersion", (DL_FUNC) &_unionbound_UbVersion, 0},
+    {"_unionbound_UbPlotStyle", (DL_FUNC) &_unionbound_UbPlotStyle, 0},
     {"_unionbound_UbQuestionKinds", (DL_FUNC) &_unionbound_UbQuestionKinds, 0},
     {"_unionbound_UbSharpBounds", (DL_FUNC) &_unionbound_UbSharpBounds, 6},
     {"_unionbound_UbDefaultTimeLimit", (DL_FUNC) &_unionbound_UbDefaultTimeLimit, 0},

@@ -13,6 +13,7 @@
 
 #include "unionbound/fields.h"
 #include "unionbound/partial_sums.h"
+#include "unionbound/plot_style.h"
 #include "unionbound/unionbound.h"
 
 namespace {
@@ -139,6 +140,27 @@ std::vector<std::string> UbShortest(const std::vector<double>& values) {
 // [[Rcpp::export(.ub_version)]]
 std::string UbVersion() {
   return unionbound::Version();
+}
+
+// The one look of every picture of bounds: each series' name, label, colour and shape, the bar
+// first, and the bar's opacity as an attribute.
+// [[Rcpp::export(.ub_plot_style)]]
+Rcpp::DataFrame UbPlotStyle() {
+  std::vector<std::string> names;
+  std::vector<std::string> labels;
+  std::vector<std::string> colours;
+  std::vector<std::string> shapes;
+  for (const unionbound::PlotSeries& row : unionbound::kPlotSeries) {
+    names.push_back(row.name);
+    labels.push_back(row.label);
+    colours.push_back(row.colour);
+    shapes.push_back(row.shape);
+  }
+  Rcpp::DataFrame style = Rcpp::DataFrame::create(
+      Rcpp::Named("name") = names, Rcpp::Named("label") = labels, Rcpp::Named("colour") = colours,
+      Rcpp::Named("shape") = shapes, Rcpp::Named("stringsAsFactors") = false);
+  style.attr("bar_opacity") = unionbound::kPlotBarOpacity;
+  return style;
 }
 
 // Each question besides the union: its keyword, name and help.

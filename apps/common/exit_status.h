@@ -4,7 +4,7 @@
 
 namespace unionbound::exit_status {
 
-// What both programs end with, as the README and the manual pages list them: the same failure
+// What both programs end with, as the manual and the man pages list them: the same failure
 // gives the same status in either, so that a script reads one table.
 inline constexpr int kAnswered = 0;
 inline constexpr int kUnusableFile = 1;       // prob.txt (or --prob) missing or unreadable

@@ -50,7 +50,8 @@ const char* ShapePath(std::string_view shape) {
 // One look per legend entry, in the order the labels first appear: the markers of the one
 // style of every picture, after its bar.
 const PlotSeries& MarkerLook(std::size_t style) {
-  constexpr std::size_t kMarkers = std::size(kPlotSeries) - 1;
+  constexpr std::size_t kMarkers = 5;
+  static_assert(std::size(kPlotSeries) > kMarkers);
   return kPlotSeries[1 + style % kMarkers];
 }
 

@@ -15,12 +15,13 @@ struct PlotSeries {
   const char* name;    // the field it draws, as the results name it
   const char* label;   // its words in the legend
   const char* colour;  // "#rrggbb"
-  // "bar", or the marker's shape: "triangle_down", "triangle_up", "square", "diamond" or
-  // "circle".
+  // "bar", or the marker's shape: "triangle_down", "triangle_up", "square", "diamond",
+  // "circle" or "plus".
   const char* shape;
 };
 
-// The bar first, then the markers in the order the SVG gives them out.
+// The bar first, then the markers in the order the SVG gives them out (it draws the first five:
+// the bounds by order).
 inline constexpr PlotSeries kPlotSeries[] = {
     {"sharp", "sharp bounds, lower to upper", "#1f77b4", "bar"},
     {"bonferroni_upper", "Bonferroni B_k, odd k (upper)", "#d62728", "triangle_down"},
@@ -28,6 +29,7 @@ inline constexpr PlotSeries kPlotSeries[] = {
     {"dawson_sankoff_lower", "Dawson-Sankoff (lower)", "#ff7f0e", "square"},
     {"kwerel_upper", "Kwerel (upper)", "#9467bd", "diamond"},
     {"truth", "true value", "#8c564b", "circle"},
+    {"hunter_worsley", "Hunter-Worsley (upper)", "#e377c2", "plus"},
 };
 
 // How opaque the bar's colour is laid on.

@@ -152,21 +152,19 @@ def test_dask_cluster_of_two_worker_processes(tmp_path):
         (r.lower.value, r.upper.value) for r in whole.by_order]
 
 
-def readme_blocks(language):
-    """The code blocks of the README's section on more than one machine."""
-    readme = (pathlib.Path(__file__).parents[2] / "README.md").read_text()
-    section = readme[readme.index("## More than one machine"):]
-    section = section[:section.index("\n## ", 1)]
-    return re.findall(r"```" + language + r"\n(.*?)```", section, re.S)
+def manual_blocks(language):
+    """The code blocks of the manual's page on more than one machine."""
+    page = (pathlib.Path(__file__).parents[2] / "docs" / "cluster.md").read_text()
+    return re.findall(r"```" + language + r"\n(.*?)```", page, re.S)
 
 
-def test_the_readmes_shell_recipe_answers_as_the_whole_file(tmp_path):
+def test_the_manuals_shell_recipe_answers_as_the_whole_file(tmp_path):
     batch = os.environ.get("UNIONBOUND_BATCH", "")
     if not batch:
         pytest.skip("UNIONBOUND_BATCH names no batch program")
     (tmp_path / "examples").mkdir()
     shutil.copy(pathlib.Path(__file__).parents[2] / "examples" / "prob.txt", tmp_path / "examples")
-    [recipe] = readme_blocks("sh")
+    [recipe] = manual_blocks("sh")
     recipe = recipe.replace("B=build/apps/unionbound-batch/unionbound-batch", f"B='{batch}'")
     run = subprocess.run(["bash", "-euo", "pipefail", "-c", recipe], cwd=tmp_path,
                          capture_output=True, text=True)
@@ -179,11 +177,11 @@ def test_the_readmes_shell_recipe_answers_as_the_whole_file(tmp_path):
 
 
 @pytest.mark.filterwarnings("ignore::DeprecationWarning")
-def test_the_readmes_dask_example_prints_what_it_says(tmp_path):
+def test_the_manuals_dask_example_prints_what_it_says(tmp_path):
     pytest.importorskip("distributed")
     (tmp_path / "examples").mkdir()
     shutil.copy(pathlib.Path(__file__).parents[2] / "examples" / "prob.txt", tmp_path / "examples")
-    [script] = readme_blocks("python")
+    [script] = manual_blocks("python")
     (tmp_path / "example.py").write_text(script)
     package = str(pathlib.Path(unionbound.__file__).resolve().parents[1])
     environment = dict(os.environ, PYTHONWARNINGS="ignore",

@@ -48,7 +48,7 @@ def test_by_order_draws_one_bar_per_order_with_the_classical_bounds_beside():
         assert top == pytest.approx(min(1.0, row.upper.value))
     assert all(low <= TRUTH <= high for low, high in drawn)
     style = unionbound.plot_style()
-    assert legend(ax) == [series["label"] for series in style]
+    assert legend(ax) == [series["label"] for series in style if series["name"] != "hunter_worsley"]
     # Each classical bound once per order where it exists, at its value.
     lines = {line.get_label(): line for line in ax.get_lines()}
     kwerel = lines["Kwerel (upper)"]
@@ -84,6 +84,11 @@ def test_an_interval_alone_and_the_interval_from_every_intersection_beside_it():
         "S_1 .. S_2", "every intersection"]
     (sums_low, sums_high), (every_low, every_high) = bars(ax)
     assert sums_low <= every_low <= truth <= every_high <= sums_high
+    # Bonferroni's B_1 = S_1 beside the sums, Hunter-Worsley beside every intersection.
+    lines = {line.get_label(): line for line in ax.get_lines()}
+    assert lines["Bonferroni B_k, odd k (upper)"].get_ydata()[0] == pytest.approx(sum(p))
+    hunter_worsley = lines["Hunter-Worsley (upper)"].get_ydata()[0]
+    assert every_high <= hunter_worsley
 
 
 def test_a_row_without_bounds_says_none():

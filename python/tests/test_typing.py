@@ -1,7 +1,7 @@
-"""The package's type hints as a type checker reads them: mypy --strict passes on the README's
-Python examples and on typed uses of the results, and sees a float where exact=False gives one
-and a Fraction where exact=True does. Skipped where mypy is missing (Debian's mypy, which
-tools/setup installs)."""
+"""The package's type hints as a type checker reads them: mypy --strict passes on the Python
+examples of the README and the manual and on typed uses of the results, and sees a float where
+exact=False gives one and a Fraction where exact=True does. Skipped where mypy is missing
+(Debian's mypy, which tools/setup installs)."""
 
 import importlib.util
 import os
@@ -17,9 +17,10 @@ import unionbound
 pytestmark = pytest.mark.skipif(importlib.util.find_spec("mypy") is None,
                                 reason="mypy is not installed")
 
-README = pathlib.Path(__file__).resolve().parents[2] / "README.md"
+SOURCE = pathlib.Path(__file__).resolve().parents[2]
+PAGES = [SOURCE / "README.md"] + sorted((SOURCE / "docs").glob("*.md"))
 
-# What the README's interactive examples take for granted.
+# What the pages' interactive examples take for granted.
 PREAMBLE = """\
 from decimal import Decimal
 from fractions import Fraction
@@ -54,14 +55,16 @@ reveal_type(d.upper.value)
 """
 
 
-def readme_examples():
-    """Each ```python block of the README as a program: the lines after >>> of an interactive
-    one (its output left out), a script as it stands."""
-    blocks = re.findall(r"```python\n(.*?)```", README.read_text(), re.S)
+def page_examples():
+    """Each ```python block of the README and the manual as a program: the lines after >>> and
+    ... of an interactive one (its output left out), a script as it stands."""
+    blocks = [block for page in PAGES
+              for block in re.findall(r"```python\n(.*?)```", page.read_text(), re.S)]
     programs = []
     for block in blocks:
         if ">>> " in block:
-            lines = [line[4:] for line in block.splitlines() if line.startswith(">>> ")]
+            lines = [line[4:] for line in block.splitlines()
+                     if line.startswith(">>> ") or line.startswith("... ")]
             programs.append(PREAMBLE + "\n".join(lines) + "\n")
         else:
             programs.append(block)
@@ -86,8 +89,8 @@ def mypy(paths, tmp_path, scripts_with_dask):
     return run.stdout + run.stderr
 
 
-def test_strict_on_the_readme_and_typed_uses(tmp_path):
-    examples = readme_examples()
+def test_strict_on_the_pages_and_typed_uses(tmp_path):
+    examples = page_examples()
     assert len(examples) >= 2
     paths = []
     for k, program in enumerate(examples + [TYPED_USE]):

@@ -14,7 +14,7 @@ __all__ = ["plot_style", "plot_by_order", "plot_bounds"]
 
 # matplotlib's marker for each shape of the table.
 _MARKERS = {"triangle_down": "v", "triangle_up": "^", "square": "s", "diamond": "D",
-            "circle": "o"}
+            "circle": "o", "plus": "P"}
 
 
 def plot_style() -> List[Dict[str, str]]:
@@ -27,7 +27,8 @@ def plot_style() -> List[Dict[str, str]]:
     -------
     list of dict
         One dict per series, with "name" (the field it draws: "sharp", "bonferroni_upper",
-        "bonferroni_lower", "dawson_sankoff_lower", "kwerel_upper", "truth"), "label" (the
+        "bonferroni_lower", "dawson_sankoff_lower", "kwerel_upper", "truth", "hunter_worsley"),
+        "label" (the
         legend's words), "colour" ("#rrggbb") and "shape" ("bar" or a marker's shape).
 
     Raises
@@ -78,6 +79,9 @@ def _bar(ax: Any, x: float, low: Optional[float], high: Optional[float], first: 
     ax.bar(x, high - low, bottom=low, width=0.6, color=sharp["colour"],
            alpha=_unionbound.PLOT_BAR_OPACITY, edgecolor=sharp["colour"],
            label=sharp["label"] if first else None)
+    if high == low:
+        # A point interval still shows, as a thick line across the bar's width.
+        ax.hlines(low, x - 0.3, x + 0.3, colors=sharp["colour"], linewidth=4)
 
 
 def _truth(ax: Any, truth: Optional[float]) -> None:
@@ -87,6 +91,10 @@ def _truth(ax: Any, truth: Optional[float]) -> None:
 
 
 def _finish(ax: Any, title: Optional[str]) -> Any:
+    # A little room above and below, also where a bar starts or ends.
+    ax.use_sticky_edges = False
+    ax.margins(y=0.05)
+    ax.autoscale_view()
     ax.set_ylabel("probability")
     if title is not None:
         ax.set_title(title)
@@ -98,6 +106,15 @@ def _finish(ax: Any, title: Optional[str]) -> Any:
     ax.legend([handle for handle, _ in entries], [label for _, label in entries], loc="best",
               fontsize="small")
     return ax
+
+
+def _markers(ax: Any, markers: Dict[str, Tuple[List[float], List[float]]]) -> None:
+    """Each series' markers, one legend entry each, in the table's order."""
+    for style in plot_style()[1:]:
+        if style["name"] in markers:
+            xs, ys = markers[style["name"]]
+            ax.plot(xs, ys, linestyle="none", marker=_MARKERS[style["shape"]],
+                    color=style["colour"], label=style["label"])
 
 
 def plot_by_order(rows: Sequence[Any], ax: Any = None, *, truth: Optional[float] = None,
@@ -141,12 +158,7 @@ def plot_by_order(rows: Sequence[Any], ax: Any = None, *, truth: Optional[float]
             xs, ys = markers.setdefault(name, ([], []))
             xs.append(row.k + 0.38 + 0.12 * place)
             ys.append(_held(float(value)))
-    # One legend entry per series, in the table's order.
-    for style in plot_style()[1:]:
-        if style["name"] in markers:
-            xs, ys = markers[style["name"]]
-            ax.plot(xs, ys, linestyle="none", marker=_MARKERS[style["shape"]],
-                    color=style["colour"], label=style["label"])
+    _markers(ax, markers)
     _truth(ax, truth)
     ax.set_xlabel("order k")
     ax.set_xticks([row.k for row in rows])
@@ -156,8 +168,9 @@ def plot_by_order(rows: Sequence[Any], ax: Any = None, *, truth: Optional[float]
 def plot_bounds(bounds: Any, ax: Any = None, *, truth: Optional[float] = None,
                 title: Optional[str] = None) -> Any:
     """A result of `sharp_bounds` as a picture: its rows by order when it has them
-    (by_order=True), otherwise its interval as a bar, beside the interval from every
-    intersection given when it has one (individual=True).
+    (by_order=True), otherwise its interval as a bar with Bonferroni's B_1 = S_1 beside it, and
+    the interval from every intersection given with Hunter-Worsley's bound when it has them
+    (individual=True).
 
     Parameters
     ----------
@@ -184,10 +197,18 @@ def plot_bounds(bounds: Any, ax: Any = None, *, truth: Optional[float] = None,
     ax = _axes(ax)
     _bar(ax, 0, _number(bounds.lower.value), _number(bounds.upper.value), True)
     ticks = [f"S_1 .. S_{bounds.m}"]
+    # Bonferroni's B_1 = S_1 beside the sums, Hunter-Worsley beside every intersection.
+    markers: Dict[str, Tuple[List[float], List[float]]] = {}
+    if bounds.m >= 1:
+        markers["bonferroni_upper"] = ([0.38], [_held(float(bounds.S[1]))])
     if bounds.individual is not None:
         _bar(ax, 1, _number(bounds.individual.lower.value),
              _number(bounds.individual.upper.value), False)
         ticks.append("every intersection")
+        for method in bounds.individual.methods:
+            if method.name == "Hunter-Worsley":
+                markers["hunter_worsley"] = ([1.38], [_held(float(method.value))])
+    _markers(ax, markers)
     ax.set_xticks(range(len(ticks)))
     ax.set_xticklabels(ticks)
     ax.set_xlim(-0.75, len(ticks) - 0.25)

@@ -9,7 +9,8 @@ plot_style <- function() {
 }
 
 # R's point character for each marker shape: the filled ones, coloured by their background.
-.ub_pch <- c(triangle_down = 25, triangle_up = 24, square = 22, diamond = 23, circle = 21)
+.ub_pch <- c(triangle_down = 25, triangle_up = 24, square = 22, diamond = 23, circle = 21,
+             plus = 3)
 
 # A value of the results as a double: exact results give fractions as "p/q".
 .ub_double <- function(values) {
@@ -64,13 +65,15 @@ plot_style <- function() {
   drawn <- !is.na(lower) & !is.na(upper)
   shown <- c(lower[drawn], upper[drawn], markers$y, if (!is.null(truth)) truth)
   ylim <- if (length(shown) > 0) range(shown) else c(0, 1)
-  if (diff(ylim) == 0) {
-    ylim <- ylim + c(-0.05, 0.05)
-  }
+  ylim <- ylim + c(-1, 1) * max(diff(ylim) * 0.05, 1e-3)
   graphics::plot.new()
   graphics::plot.window(xlim = c(min(at) - 0.6, max(at) + 0.9), ylim = ylim)
   graphics::rect(at[drawn] - 0.3, lower[drawn], at[drawn] + 0.3, upper[drawn], col = fill,
                  border = bar$colour)
+  # A point interval still shows, as a thick line across the bar's width.
+  point <- drawn & lower == upper
+  graphics::segments(at[point] - 0.3, lower[point], at[point] + 0.3, upper[point],
+                     col = bar$colour, lwd = 4)
   if (any(!drawn)) {
     graphics::text(at[!drawn], mean(ylim), "none")
   }
@@ -116,14 +119,23 @@ plot.unionbound_bounds <- function(x, truth = NULL, main = NULL, ...) {
   lower <- .ub_double(x$lower$value)
   upper <- .ub_double(x$upper$value)
   ticks <- sprintf("S_1 .. S_%d", x$m)
+  # Bonferroni's B_1 = S_1 beside the sums, Hunter-Worsley beside every intersection.
+  markers <- .ub_markers(NULL)
+  if (x$m >= 1) {
+    markers[1, ] <- list("bonferroni_upper", 1.38, .ub_held(x$S[2]))
+  }
   if (!is.null(x$individual)) {
     at <- c(1, 2)
     lower <- c(lower, .ub_double(x$individual$lower$value))
     upper <- c(upper, .ub_double(x$individual$upper$value))
     ticks <- c(ticks, "every intersection")
+    methods <- x$individual$methods
+    hunter_worsley <- methods$value[methods$name == "Hunter-Worsley"]
+    if (length(hunter_worsley) == 1) {
+      markers[nrow(markers) + 1, ] <- list("hunter_worsley", 2.38, .ub_held(hunter_worsley))
+    }
   }
-  .ub_draw(at, lower, upper, ticks, .ub_markers(NULL), truth, if (is.null(main)) "" else main,
-           "")
+  .ub_draw(at, lower, upper, ticks, markers, truth, if (is.null(main)) "" else main, "")
 }
 
 as.data.frame.unionbound_by_order <- function(x, row.names = NULL, optional = FALSE, ...) {

@@ -9,8 +9,9 @@
 \code{\link{bounds_by_order}}, in base graphics, in the look of the batch program's
 \code{--plot} SVG: the sharp interval from \eqn{S_1 .. S_k} as a bar for each order k, with the
 classical bounds of each order beside it where the rows have them (\code{classical = TRUE}).
-A result without rows by order is drawn as its interval, beside the interval from every
-intersection when it has one. A value beyond [0, 1] is drawn at the nearer end.
+A result without rows by order is drawn as its interval with Bonferroni's \eqn{B_1 = S_1}
+beside it, and the interval from every intersection with Hunter-Worsley's bound when it has
+them. A value beyond [0, 1] is drawn at the nearer end.
 \code{plot_style} gives the words, colours and shapes every picture takes from the library.
 }
 \usage{
@@ -33,7 +34,8 @@ plot_style()
 \code{pch}) and \code{legend} (the legend's words). \code{as.data.frame} gives the rows as a
 plain data frame. \code{plot_style} gives a data frame with the columns \code{name} (the
 field drawn: \code{"sharp"}, \code{"bonferroni_upper"}, \code{"bonferroni_lower"},
-\code{"dawson_sankoff_lower"}, \code{"kwerel_upper"}, \code{"truth"}), \code{label},
+\code{"dawson_sankoff_lower"}, \code{"kwerel_upper"}, \code{"truth"},
+\code{"hunter_worsley"}), \code{label},
 \code{colour} and \code{shape}, the bar first.
 }
 \examples{

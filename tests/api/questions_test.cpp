@@ -41,7 +41,7 @@ TEST(QuestionTable, EveryKindIsNamedInEveryFaceAndDocument) {
   const ProgramRun help = RunBatch(dir.path(), "--help");
   const std::string source = UNIONBOUND_SOURCE_DIR;
   const std::string man = ReadWholeFile(source + "/man/unionbound-batch.1");
-  const std::string readme = ReadWholeFile(source + "/README.md");
+  const std::string manual = ReadWholeFile(source + "/docs/batch.md");
   for (const QuestionKind& row : kQuestionKinds) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(&RowOf(row.kind), &row);
@@ -62,7 +62,7 @@ TEST(QuestionTable, EveryKindIsNamedInEveryFaceAndDocument) {
     const std::string help_text = row.help;
     EXPECT_NE(help.out.find(help_text.substr(0, help_text.find(" instead"))), std::string::npos);
     EXPECT_NE(man.find(".BI " + ManPageOption(option) + " \" R\""), std::string::npos);
-    EXPECT_NE(readme.find("| `" + option + " R` |"), std::string::npos);
+    EXPECT_NE(manual.find("| `" + option + " R` |"), std::string::npos);
   }
 }
 

@@ -1,9 +1,9 @@
-# The README's examples, the questions, the conditions' classes on bad input, and the same
+# The manual's examples, the questions, the conditions' classes on bad input, and the same
 # values as the batch program and the Python module on a table of cases.
 
 prob <- system.file("extdata", "prob.txt", package = "unionbound")
 
-test_that("the README's example gives [3/4, 1]", {
+test_that("the manual's example gives [3/4, 1]", {
   r <- sharp_bounds(3, moments = c(1.5, 0.75))
   expect_s3_class(r, "unionbound_bounds")
   expect_identical(r$lower$value, 0.75)

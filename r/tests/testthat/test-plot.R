@@ -18,7 +18,7 @@ test_that("the rows by order draw a bar for each order and the classical bounds 
   expect_equal(drawn$bars$upper, pmin(1, rows$upper))
   expect_true(all(drawn$bars$lower <= truth & truth <= drawn$bars$upper))
   style <- plot_style()
-  expect_identical(drawn$legend, style$label)
+  expect_identical(drawn$legend, style$label[style$name != "hunter_worsley"])
   kwerel <- drawn$markers[drawn$markers$name == "kwerel_upper", ]
   expect_equal(kwerel$y, pmin(1, rows$kwerel_upper[!is.na(rows$kwerel_upper)]))
   expect_identical(unique(kwerel$colour), style$colour[style$name == "kwerel_upper"])
@@ -44,6 +44,10 @@ test_that("a result plots its rows, or its interval beside the one from every in
   expect_true(drawn_both$bars$lower[1] <= drawn_both$bars$lower[2])
   expect_true(drawn_both$bars$lower[2] <= true_union && true_union <= drawn_both$bars$upper[2])
   expect_true(drawn_both$bars$upper[2] <= drawn_both$bars$upper[1])
+  # Bonferroni's B_1 = S_1 beside the sums, Hunter-Worsley beside every intersection.
+  expect_equal(drawn_both$markers$y[drawn_both$markers$name == "bonferroni_upper"], sum(p))
+  expect_true(drawn_both$markers$y[drawn_both$markers$name == "hunter_worsley"] >=
+                drawn_both$bars$upper[2])
   exact_rows <- bounds_by_order(10, moments = moments[1:3], exact = TRUE)
   drawn_exact <- with_device(plot(exact_rows))
   expect_equal(drawn_exact$bars$upper[3], 0.98)

@@ -8,7 +8,8 @@ A block whose first line starts with "$ " is a console session: each command run
 a scratch copy of examples/, with the built programs first on PATH, and what it prints (standard
 output and standard error in one pipe, as a terminal shows them) must be the lines shown under
 it. A line "..." (indented or not) stands for any
-lines, and running times (a figure followed by " s") are not compared. A ```python block with
+lines, and running times (a figure followed by " s", or after "Running time: ") are not
+compared. The commands of one block run in turn in the same scratch folder. A ```python block with
 ">>> " prompts runs as a doctest where BUILD_DIR has the Python module. The R blocks are run by
 the R package's tests, and the C++ example project by tests/install/check; a block that another
 test runs follows a line "<!-- run by ... -->", which the HTML leaves unseen.
@@ -23,7 +24,7 @@ import sys
 import tempfile
 
 FENCE = re.compile(r"^```([a-z+]*)\n(.*?)^```$", re.S | re.M)
-TIME = re.compile(r"\b\d+(\.\d+)?(e-?\d+)? s\b")
+TIME = re.compile(r"\b\d+(\.\d+)?(e-?\d+)? s\b|(?<=^Running time: )\S+$")
 
 
 def pages(source):
@@ -51,8 +52,11 @@ def sessions(block):
 
 def matches(printed, shown):
     """Whether the printed lines are the shown ones, "..." standing for any lines."""
-    printed = [TIME.sub("<time> s", line.rstrip()) for line in printed]
-    shown = [TIME.sub("<time> s", line.rstrip()) for line in shown]
+    printed = [TIME.sub("<time>", line.rstrip()) for line in printed]
+    shown = [TIME.sub("<time>", line.rstrip()) for line in shown]
+    # A page cannot end a block with blank lines.
+    while printed and not printed[-1]:
+        printed.pop()
 
     def fit(p, s):
         if s == len(shown):
@@ -64,21 +68,30 @@ def matches(printed, shown):
     return fit(0, 0)
 
 
-def run_console(source, build, command, shown):
-    with tempfile.TemporaryDirectory() as folder:
-        shutil.copytree(source / "examples", pathlib.Path(folder) / "examples")
-        env = dict(os.environ, LC_ALL="C")
-        env["PATH"] = os.pathsep.join([str(build / "apps" / "unionbound-batch"),
-                                       str(build / "apps" / "unionbound"), env["PATH"]])
-        done = subprocess.run(["bash", "-c", command], cwd=folder, env=env,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                              timeout=120)
+def run_console(folder, build, command, shown):
+    env = dict(os.environ, LC_ALL="C")
+    env["PATH"] = os.pathsep.join([str(build / "apps" / "unionbound-batch"),
+                                   str(build / "apps" / "unionbound"), env["PATH"]])
+    done = subprocess.run(["bash", "-c", command], cwd=folder, env=env, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True, timeout=120)
     printed = done.stdout.split("\n")
     if printed and printed[-1] == "":
         printed.pop()
     if matches(printed, shown):
         return None
     return "printed:\n" + "\n".join(printed) + "\nshown:\n" + "\n".join(shown)
+
+
+def run_session(source, build, block):
+    """Each command of a console block in turn, in one scratch copy of examples/; the failures."""
+    failures = []
+    with tempfile.TemporaryDirectory() as folder:
+        shutil.copytree(source / "examples", pathlib.Path(folder) / "examples")
+        for command, shown in sessions(block):
+            failure = run_console(folder, build, command, shown)
+            if failure:
+                failures.append(f"$ {command}\n{failure}")
+    return failures
 
 
 def run_python(source, build, block, name):
@@ -145,11 +158,8 @@ def main():
             if before.startswith("<!-- run by "):
                 continue
             if block.startswith("$ "):
-                for command, shown in sessions(block):
-                    run += 1
-                    failure = run_console(source, build, command, shown)
-                    if failure:
-                        failures.append(f"{where}: $ {command}\n{failure}")
+                run += len(sessions(block))
+                failures += [f"{where}: {failure}" for failure in run_session(source, build, block)]
             elif language == "python" and ">>> " in block:
                 run += 1
                 failure = run_python(source, build, block, where)

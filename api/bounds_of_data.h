@@ -11,6 +11,10 @@
 
 namespace unionbound {
 
+// The data as the loader gives them; its refusal, with the warnings said before it, an Error
+// whose cause says which kind (a bad item, a known wrong layout, a file not read whole).
+MomentData UsableData(MomentData data);
+
 Bounds BoundsOfData(std::int32_t n, MomentData data, const Options& options);
 
 }  // namespace unionbound

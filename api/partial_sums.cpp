@@ -338,14 +338,7 @@ Bounds SharpBoundsFromSums(const PartialSums& sums, const Options& options) {
 }
 
 std::vector<std::string> MomentsFromSums(const PartialSums& sums) {
-  MomentData data = MomentsOfParts(Internal(sums));
-  if (!data.refusal.empty()) {
-    throw Error(data.refusal,
-                data.wrong_layout     ? Error::Cause::kLayout
-                : data.not_read_whole ? Error::Cause::kNotReadWhole
-                                      : Error::Cause::kInput,
-                std::move(data.warnings));
-  }
+  const MomentData data = UsableData(MomentsOfParts(Internal(sums)));
   std::vector<std::string> moments;
   for (std::size_t k = 1; k < data.S.size(); ++k) {
     moments.push_back(data.S[k].get_str());

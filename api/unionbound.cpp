@@ -107,22 +107,6 @@ void CheckMethod(const Options& options, bool from_file) {
   }
 }
 
-// The data as the loader gives them; its refusal, with the warnings said before it, an Error.
-MomentData Usable(MomentData data) {
-  if (data.refused_item >= 0) {
-    throw Error("moments[" + std::to_string(data.refused_item) + "]: " + data.refusal,
-                Error::Cause::kInput, data.refused_item, data.refusal);
-  }
-  if (!data.refusal.empty()) {
-    throw Error(data.refusal,
-                data.wrong_layout     ? Error::Cause::kLayout
-                : data.not_read_whole ? Error::Cause::kNotReadWhole
-                                      : Error::Cause::kInput,
-                std::move(data.warnings));
-  }
-  return data;
-}
-
 // The shortest decimal that reads back as x; "inf" and "nan" for the rest, which ExactDecimal
 // refuses as the batch program refuses them.
 std::string ShortestDecimal(double x) {
@@ -156,7 +140,7 @@ MomentData FileData(const std::string& path, std::int32_t n, std::int32_t m,
   if (const ThreadSetting threads = ReaderThreads(); !threads.refusal.empty()) {
     data.warnings.insert(data.warnings.begin(), "warning: " + threads.refusal);
   }
-  return Usable(std::move(data));
+  return UsableData(std::move(data));
 }
 
 std::vector<std::string> Fractions(const SequenceOf<Rational>& values) {
@@ -435,10 +419,26 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
 
 }  // namespace
 
+// The data as the loader gives them; its refusal, with the warnings said before it, an Error.
+MomentData UsableData(MomentData data) {
+  if (data.refused_item >= 0) {
+    throw Error("moments[" + std::to_string(data.refused_item) + "]: " + data.refusal,
+                Error::Cause::kInput, data.refused_item, data.refusal);
+  }
+  if (!data.refusal.empty()) {
+    throw Error(data.refusal,
+                data.wrong_layout     ? Error::Cause::kLayout
+                : data.not_read_whole ? Error::Cause::kNotReadWhole
+                                      : Error::Cause::kInput,
+                std::move(data.warnings));
+  }
+  return data;
+}
+
 Bounds BoundsOfData(std::int32_t n, MomentData data, const Options& options) {
   CheckCount("n", n);
   const Question question = QuestionOf(options.probability, n);
-  return Solve(n, Usable(std::move(data)), question, options);
+  return Solve(n, UsableData(std::move(data)), question, options);
 }
 
 std::string Version() {
@@ -485,7 +485,7 @@ Bounds SharpBounds(std::int32_t n, const std::vector<std::string>& moments,
         "Options::individual needs the intersections themselves (SharpBoundsFromFile or "
         "SharpBoundsFromIntersections), not their sums");
   }
-  return Solve(n, Usable(MomentsFromItems(moments)), question, options);
+  return Solve(n, UsableData(MomentsFromItems(moments)), question, options);
 }
 
 Bounds SharpBoundsFromIntersections(std::int32_t n, std::int32_t m,

@@ -216,7 +216,7 @@ double MaximumSpanningTreeWeight(const Vector& pairs, std::int64_t n) {
     return w;
   };
   double weight = 0.0;
-  MaximumSpanningTree<double>(n, pair, [&](std::int64_t, double w) { weight += w; });
+  MaximumSpanningTree<double>(n, pair, [&](std::int64_t, std::int64_t, double w) { weight += w; });
   return nan_seen ? kNaN : weight;
 }
 

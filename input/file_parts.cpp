@@ -605,8 +605,7 @@ MomentData MomentsOfParts(const PartSums& parts) {
       return data;
     }
     if (const std::string layout = WrongLayout(n, m, numbers); !layout.empty()) {
-      data.refusal =
-          "\"" + whole.file.path + "\" holds as many numbers as the singles and " + layout;
+      data.refusal = WrongLayoutRefusal(whole.file.path, layout);
       data.wrong_layout = true;
       return data;
     }

@@ -130,7 +130,7 @@ MomentData MomentsOfFile(const std::string& path, std::int32_t n, std::int32_t m
   if (!messages.layout.empty()) {
     // Read as asked, such a file gives numbers of the wrong pairs: no bound comes from them.
     data.warnings.clear();
-    data.refusal = "\"" + path + "\" holds as many numbers as the singles and " + messages.layout;
+    data.refusal = WrongLayoutRefusal(path, messages.layout);
     data.wrong_layout = true;
     return data;
   }

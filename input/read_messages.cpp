@@ -216,6 +216,10 @@ std::string ImprobableWarning(const std::string& path, const ImprobableNumbers& 
   return warning.str();
 }
 
+std::string WrongLayoutRefusal(const std::string& path, const std::string& layout) {
+  return "\"" + path + "\" holds as many numbers as the singles and " + layout;
+}
+
 std::string WrongLayout(std::int32_t n, std::int32_t m, std::int64_t total) {
   if (m != 2 || n < 2) {
     return "";

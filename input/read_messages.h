@@ -93,6 +93,9 @@ struct ReadMessages {
 // without "i p"). Empty otherwise.
 std::string WrongLayout(std::int32_t n, std::int32_t m, std::int64_t total);
 
+// The refusal of the file at `path` whose count matches that wrong layout.
+std::string WrongLayoutRefusal(const std::string& path, const std::string& layout);
+
 // The messages of a read of `path` for n events and orders up to m: a refusal, after the stop
 // warning when the read stopped at a token that is not a number (the likely reason it found
 // nothing); otherwise the warnings of a stop, a short read, an excess and the numbers that are

@@ -17,6 +17,14 @@ using EventList = std::vector<std::int32_t>;
 std::int64_t PlaceInFile(std::int32_t n, const EventList& events);
 std::int64_t PlaceInFile(std::int32_t n, const std::int32_t* events, std::size_t order);
 
+// The value of the pair of events {a, b} (a != b, either order) among a file's values.
+template <class Value>
+const Value& PairInFile(std::int32_t n, const std::vector<Value>& values, std::int32_t a,
+                        std::int32_t b) {
+  const std::int32_t events[2] = {a < b ? a : b, a < b ? b : a};
+  return values[static_cast<std::size_t>(PlaceInFile(n, events, 2))];
+}
+
 // The events at rank `rank` (from 0) among the combinations of `order` of 0 .. n - 1 in
 // lexicographic order, the file's order within one order of intersections; C(n, order) must fit
 // 64 bits, as it does for every file a run reads. Each event is found by bisection, so a rank

@@ -43,8 +43,9 @@ Number KuaiAlajajiTakaharaTerm(const Number& p, const Number& sum) {
 }
 
 // Prim's algorithm from event 0 on the complete graph of n events, for Hunter-Worsley's tree:
-// `weight(u, v)` (u < v) gives the pair's weight, and `join(v, w)` is called for each event after
-// 0 in the order it joins the tree, with w the weight of the heaviest pair that joins it. Ties go
+// `weight(u, v)` (u < v) gives the pair's weight, and `join(v, u, w)` is called for each event v
+// after 0 in the order it joins the tree, with u the event inside the tree that it joins and w
+// the weight of their pair, the heaviest that joins it. Ties go
 // to the event of lowest index, and a pair joins only when strictly heavier, so the tree and the
 // order of the joins are fixed by the weights' order alone (a double sums them in that order). A
 // not-a-number never wins: its caller watches for one. O(n^2) time, O(n) memory.
@@ -56,6 +57,7 @@ void MaximumSpanningTree(std::int64_t n, const Weight& weight, const Join& join)
   const auto size = static_cast<std::size_t>(n);
   // heaviest[v]: the heaviest pair from the tree to v while v is outside it.
   std::vector<Number> heaviest(size);
+  std::vector<std::int64_t> joins(size, 0);  // the end of that pair inside the tree
   std::vector<unsigned char> outside(size, 1);
   outside[0] = 0;
   for (std::int64_t v = 1; v < n; ++v) {
@@ -72,13 +74,14 @@ void MaximumSpanningTree(std::int64_t n, const Weight& weight, const Join& join)
     }
     const auto joined = static_cast<std::size_t>(next);
     outside[joined] = 0;
-    join(next, heaviest[joined]);
+    join(next, joins[joined], heaviest[joined]);
     for (std::int64_t v = 1; v < n; ++v) {
       const auto at = static_cast<std::size_t>(v);
       if (outside[at] != 0) {
         const auto& w = v < next ? weight(v, next) : weight(next, v);
         if (w > heaviest[at]) {
           heaviest[at] = w;
+          joins[at] = next;
         }
       }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "bounds/common/pair_terms.h"
 #include "moments/binomial.h"
 #include "moments/file_subsets.h"
 
@@ -25,46 +26,28 @@ bool SameForEverySetOfASize(std::int32_t n, std::int32_t order,
 
 namespace {
 
-// The pair {a, b} of n events among the values of a file, a != b.
-const Rational& Pair(std::int32_t n, const std::vector<Rational>& values, std::int32_t a,
-                     std::int32_t b) {
-  const std::int32_t events[2] = {std::min(a, b), std::max(a, b)};
-  return values[static_cast<std::size_t>(PlaceInFile(n, events, 2))];
-}
+// Hunter-Worsley's heaviest spanning tree of the exact pairs (Prim's, as the bound takes it), as
+// each event's neighbours, and the bound: S_1 less the tree's pairs.
+struct HeaviestTree {
+  std::vector<std::vector<std::int32_t>> next;
+  Rational bound;
+};
 
-// The heaviest spanning tree by Prim's algorithm on the exact pairs, as each event's
-// neighbours.
-std::vector<std::vector<std::int32_t>> HeaviestTree(std::int32_t n,
-                                                    const std::vector<Rational>& values) {
-  const auto events = static_cast<std::size_t>(n);
-  const auto pair = [&](std::int32_t a, std::int32_t b) -> const Rational& {
-    return Pair(n, values, a, b);
-  };
-  std::vector<std::vector<std::int32_t>> next(events);
-  std::vector<std::int32_t> parent(events, 0);
-  std::vector<bool> inside(events, false);
-  inside[0] = true;
-  for (std::int32_t step = 1; step < n; ++step) {
-    std::int32_t pick = -1;
-    for (std::int32_t v = 1; v < n; ++v) {
-      const auto at = static_cast<std::size_t>(v);
-      if (!inside[at] &&
-          (pick < 0 || pair(v, parent[at]) > pair(pick, parent[static_cast<std::size_t>(pick)]))) {
-        pick = v;
-      }
-    }
-    const auto picked = static_cast<std::size_t>(pick);
-    inside[picked] = true;
-    next[picked].push_back(parent[picked]);
-    next[static_cast<std::size_t>(parent[picked])].push_back(pick);
-    for (std::int32_t v = 1; v < n; ++v) {
-      const auto at = static_cast<std::size_t>(v);
-      if (!inside[at] && pair(v, pick) > pair(v, parent[at])) {
-        parent[at] = pick;
-      }
-    }
-  }
-  return next;
+HeaviestTree HeaviestTreeOf(std::int32_t n, const std::vector<Rational>& values) {
+  HeaviestTree tree;
+  tree.next.resize(static_cast<std::size_t>(n));
+  tree.bound = std::accumulate(values.begin(), values.begin() + n, Rational(0));
+  MaximumSpanningTree<Rational>(
+      n,
+      [&](std::int64_t u, std::int64_t v) -> const Rational& {
+        return PairInFile(n, values, static_cast<std::int32_t>(u), static_cast<std::int32_t>(v));
+      },
+      [&](std::int64_t v, std::int64_t u, const Rational& w) {
+        tree.next[static_cast<std::size_t>(v)].push_back(static_cast<std::int32_t>(u));
+        tree.next[static_cast<std::size_t>(u)].push_back(static_cast<std::int32_t>(v));
+        tree.bound -= w;
+      });
+  return tree;
 }
 
 }  // namespace
@@ -76,7 +59,7 @@ TreeDistribution HunterWorsleyAttained(std::int32_t n, const std::vector<Rationa
   }
   const auto events = static_cast<std::size_t>(n);
   const auto pair = [&](std::int32_t a, std::int32_t b) -> const Rational& {
-    return Pair(n, values, a, b);
+    return PairInFile(n, values, a, b);
   };
   // No tree weighs more than n - 1 times the heaviest pair: where S_1 less that is above 1, so
   // is the bound, before the tree is grown (a quadratic walk over exact pairs).
@@ -86,17 +69,10 @@ TreeDistribution HunterWorsleyAttained(std::int32_t n, const std::vector<Rationa
   if (singles - Rational(n - 1) * heaviest > 1) {
     return found;
   }
-  const std::vector<std::vector<std::int32_t>> next = HeaviestTree(n, values);
+  const HeaviestTree tree = HeaviestTreeOf(n, values);
+  const std::vector<std::vector<std::int32_t>>& next = tree.next;
+  const Rational& bound = tree.bound;
   // A bound above 1 is no union's: most data of many events end here, before the paths.
-  Rational bound = 0;
-  for (std::int32_t a = 0; a < n; ++a) {
-    bound += values[static_cast<std::size_t>(a)];
-    for (const std::int32_t b : next[static_cast<std::size_t>(a)]) {
-      if (a < b) {
-        bound -= pair(a, b);
-      }
-    }
-  }
   if (bound > 1) {
     return found;
   }

@@ -15,12 +15,6 @@
 namespace unionbound {
 namespace {
 
-const Rational& PairValue(std::int32_t n, const std::vector<Rational>& values, std::int32_t a,
-                          std::int32_t b) {
-  const EventList pair = a < b ? EventList{a, b} : EventList{b, a};
-  return values[static_cast<std::size_t>(PlaceInFile(n, pair))];
-}
-
 const Rational& TripleValue(std::int32_t n, const std::vector<Rational>& values, EventList triple) {
   std::sort(triple.begin(), triple.end());
   return values[static_cast<std::size_t>(PlaceInFile(n, triple))];
@@ -110,9 +104,9 @@ Rational HunterWorsleyUpperExact(std::int32_t n, const std::vector<Rational>& va
   MaximumSpanningTree<Rational>(
       n,
       [&](std::int64_t u, std::int64_t v) -> const Rational& {
-        return PairValue(n, values, static_cast<std::int32_t>(u), static_cast<std::int32_t>(v));
+        return PairInFile(n, values, static_cast<std::int32_t>(u), static_cast<std::int32_t>(v));
       },
-      [&](std::int64_t, const Rational& w) { bound -= w; });
+      [&](std::int64_t, std::int64_t, const Rational& w) { bound -= w; });
   return bound;
 }
 
@@ -134,7 +128,7 @@ Rational HypertreeUpper(std::int32_t n, const std::vector<Rational>& values) {
     }
   }
   const auto n32 = [](std::size_t v) { return static_cast<std::int32_t>(v); };
-  bound -= PairValue(n, values, n32(first), n32(second));
+  bound -= PairInFile(n, values, n32(first), n32(second));
   auto triple = [&](std::size_t v, std::size_t a, std::size_t b) {
     return TripleValue(n, values, {n32(v), n32(a), n32(b)}).get_d();
   };
@@ -167,8 +161,8 @@ Rational HypertreeUpper(std::int32_t n, const std::vector<Rational>& values) {
     }
     const Join join = best[next];
     in_tree[next] = true;
-    bound -= PairValue(n, values, n32(next), n32(join.a));
-    bound -= PairValue(n, values, n32(next), n32(join.b));
+    bound -= PairInFile(n, values, n32(next), n32(join.a));
+    bound -= PairInFile(n, values, n32(next), n32(join.b));
     bound += TripleValue(n, values, {n32(next), n32(join.a), n32(join.b)});
     for (std::size_t v = 0; v < events; ++v) {
       if (!in_tree[v]) {

@@ -9,6 +9,7 @@
 #include "api/json_text.h"
 #include "input/file_parts.h"
 #include "numeric/exact_number.h"
+#include "numeric/number_text.h"
 
 namespace unionbound {
 namespace {
@@ -134,12 +135,6 @@ std::string Number(std::int64_t x) {
   return std::to_string(x);
 }
 
-std::string Number(double x) {
-  char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return error == std::errc() ? std::string(buffer, end) : "0";
-}
-
 template <class Integer>
 Integer IntegerOf(const JsonValue* value, const char* name) {
   Integer x = 0;
@@ -234,7 +229,7 @@ std::string ToJson(const PartialSums& sums) {
     json += ", \"order\": " + Number(std::int64_t{sums.improbable_order}) +
             ", \"path\": " + JsonString(sums.improbable_path) +
             ", \"index\": " + Number(sums.improbable_index) +
-            ", \"value\": " + Number(sums.improbable_value);
+            ", \"value\": " + ShortestText(sums.improbable_value);
   }
   json += "}, \"sets\": {\"rounded\": " + Number(sums.rounded_sets);
   if (sums.rounded_sets > 0) {

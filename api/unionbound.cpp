@@ -26,6 +26,7 @@
 #include "moments/binomial.h"
 #include "moments/file_subsets.h"
 #include "numeric/exact_number.h"
+#include "numeric/number_text.h"
 
 namespace unionbound {
 namespace {
@@ -105,14 +106,6 @@ void CheckMethod(const Options& options, bool from_file) {
         "Method::kFaithfulDouble bounds the union alone, without by_order, classical or "
         "individual");
   }
-}
-
-// The shortest decimal that reads back as x; "inf" and "nan" for the rest, which ExactDecimal
-// refuses as the batch program refuses them.
-std::string ShortestDecimal(double x) {
-  char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return error == std::errc() ? std::string(buffer, end) : std::string("nan");
 }
 
 MomentData FileData(const std::string& path, std::int32_t n, std::int32_t m,
@@ -270,7 +263,7 @@ void CheckIntersections(std::int32_t n, std::int32_t m, MomentData& data) {
     }
     const EventList events = CombinationAt(n, order, far_place - ProbabilityCount(n, order - 1));
     data.impossible = "the probability given for " + NamedEvents(events) +
-                      (order == 1 ? ", " : " together, ") + ShortestDecimal(*far) +
+                      (order == 1 ? ", " : " together, ") + ShortestText(*far) +
                       ", lies outside [0, 1]";
   } else {
     data.impossible = sets.refused.reason;
@@ -315,7 +308,7 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
     // Data known only to within the tolerance are judged by the program over the atoms, which
     // allows for it; the sums are solved as written.
     data.warnings.push_back("warning: " + data.impossible + "; a tolerance of " +
-                            ShortDecimal(tolerance) + " is allowed for");
+                            ShortestText(tolerance) + " is allowed for");
     data.impossible.clear();
   }
   Bounds bounds;
@@ -381,9 +374,8 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
     bounds.individual = IndividualOf(found);
     if (found.feasible && !found.gave_up.empty()) {
       bounds.individual.gave_up =
-          found.gave_up + (options.time_limit > 0
-                               ? " (" + ShortestDecimal(options.time_limit) + " s)"
-                               : std::string());
+          found.gave_up + (options.time_limit > 0 ? " (" + ShortestText(options.time_limit) + " s)"
+                                                  : std::string());
     }
     if (tolerance > 0) {
       bounds.individual.tolerance = NearestDouble(tolerance);
@@ -391,7 +383,7 @@ Bounds Solve(std::int32_t n, MomentData data, const Question& question, const Op
       bounds.notes.push_back(
           "note: the bounds from every intersection are over every "
           "distribution that gives each intersection a probability within " +
-          ShortDecimal(tolerance) + " of the value given");
+          ShortestText(tolerance) + " of the value given");
     }
     if (found.shifted_by_tolerance) {
       bounds.notes.push_back(
@@ -539,7 +531,7 @@ Bounds SharpBoundsFromDoubles(std::int32_t n, const std::vector<double>& moments
                               Probability probability) {
   std::vector<std::string> written;
   for (double x : moments) {
-    written.push_back(ShortestDecimal(x));
+    written.push_back(ShortestText(x));
   }
   return SharpBounds(n, written, probability);
 }

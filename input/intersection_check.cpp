@@ -7,6 +7,7 @@
 
 #include "moments/binomial.h"
 #include "moments/file_subsets.h"
+#include "numeric/number_text.h"
 
 namespace unionbound {
 namespace {
@@ -28,12 +29,6 @@ constexpr std::int64_t kLanes = 4;
 // The fast pass sums its atoms in another order than the look that names them, so it looks
 // closer a little above the noise, lest a rounding apart hide one.
 constexpr double kCloserLook = -kCheckNoise / 2;
-
-std::string Shortest(double x) {
-  char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return error == std::errc() ? std::string(buffer, end) : std::string("?");
-}
 
 // The atoms of a pair (a, b) and of a triple (a, b, c), from all of the events occurring down to
 // none (bit k of an atom for the k-th event of the set), as the messages name them. The values
@@ -84,17 +79,13 @@ Atom FirstTripleAtomBelow(const TripleValues& v) {
 
 // An atom's value as a message shows it: six digits are enough to see how far below 0.
 std::string ShownAtom(double x) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6g", x);
-  return buffer;
+  return SignificantText(x, 6);
 }
 
 // A value the check computed (a sum of given ones): fifteen digits, enough to show a shortfall
 // that rounding explains and few enough to hide the rounding of the sum itself.
 std::string ShownSum(double x) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.15g", x);
-  return buffer;
+  return SignificantText(x, 15);
 }
 
 // "0.2, 0.5 and 0.4".
@@ -102,7 +93,7 @@ std::string ListOf(std::initializer_list<double> values) {
   std::string list;
   std::size_t k = 0;
   for (const double x : values) {
-    list += (k == 0 ? "" : k + 1 == values.size() ? " and " : ", ") + Shortest(x);
+    list += (k == 0 ? "" : k + 1 == values.size() ? " and " : ", ") + ShortestText(x);
     ++k;
   }
   return list;
@@ -116,12 +107,12 @@ std::string AtomReason(const EventList& among, const std::string& given, const A
 }
 
 std::string PairGiven(double sa, double sb, double t) {
-  return ListOf({sa, sb}) + ", and " + Shortest(t) + " together";
+  return ListOf({sa, sb}) + ", and " + ShortestText(t) + " together";
 }
 
 std::string TripleGiven(const TripleValues& v) {
   return ListOf({v.sa, v.sb, v.sc}) + "; " + ListOf({v.pab, v.pac, v.pbc}) + " in pairs; " +
-         Shortest(v.t) + " together";
+         ShortestText(v.t) + " together";
 }
 
 // The least atom of the pairs (a, b + j) of a run, a's probability `sa`, b + j's sb[j], the
@@ -343,11 +334,11 @@ bool CheckRunAgainstEvents(const Run& run, const double* singles, SetFindings& f
     EventList set = run.events;
     set.back() = static_cast<std::int32_t>(last + j);
     const std::string given =
-        "the probability given for " + NamedEvents(set) + " together, " + Shortest(t) + ", ";
+        "the probability given for " + NamedEvents(set) + " together, " + ShortestText(t) + ", ";
     const bool is_above = above < -kCheckNoise;
     const std::string reason = is_above ? given + "is above that of " +
                                               NamedEvents({last_least ? set.back() : least_event}) +
-                                              ", " + Shortest(least)
+                                              ", " + ShortestText(least)
                                         : given + "is below the sum of theirs less " +
                                               std::to_string(order - 1) + ", " + ShownSum(floor);
     if (!Take(found, run.place + j, is_above ? above : below, reason)) {

@@ -21,7 +21,6 @@ struct Shown {
 };
 
 // The shortest decimal that reads back as the same double.
-std::string Decimal(double x);
 
 // The text report on standard output.
 std::string TextReport(const Bounds& bounds, const Shown& shown);

@@ -1,10 +1,10 @@
 #include <algorithm>
-#include <charconv>
 #include <sstream>
 #include <utility>
 #include <vector>
 
 #include "apps/unionbound-batch/report.h"
+#include "unionbound/number_text.h"
 
 namespace unionbound {
 namespace {
@@ -13,9 +13,9 @@ namespace {
 // have no fraction to show.
 std::string NumberText(const std::string& fraction, double nearest, bool exact) {
   if (!exact || fraction.find('/') == std::string::npos) {
-    return Decimal(nearest);
+    return ShortestText(nearest);
   }
-  return fraction + " = " + Decimal(nearest);
+  return fraction + " = " + ShortestText(nearest);
 }
 
 std::string BoundText(const char* which, const Bound& bound, bool exact) {
@@ -49,7 +49,7 @@ std::string BoundCell(const Bound& bound, bool exact) {
 }
 
 std::string OptionalCell(const std::optional<double>& value) {
-  return value ? Decimal(*value) : "-";
+  return value ? ShortestText(*value) : "-";
 }
 
 // The rows as an aligned table with a heading line.
@@ -63,7 +63,7 @@ std::string ByOrderText(const std::vector<OrderRow>& rows, bool exact) {
     std::vector<std::string> cells = {std::to_string(row.k), BoundCell(row.lower, exact),
                                       BoundCell(row.upper, exact)};
     if (classical) {
-      cells.push_back(Decimal(row.bonferroni) + " (" + to_string(row.bonferroni_side) + ")");
+      cells.push_back(ShortestText(row.bonferroni) + " (" + to_string(row.bonferroni_side) + ")");
       cells.push_back(OptionalCell(row.dawson_sankoff_lower));
       cells.push_back(OptionalCell(row.kwerel_upper));
     }
@@ -93,8 +93,8 @@ std::string ClassicalText(const std::vector<ClassicalBound>& table) {
   std::string text = "bounds from the same data (* the tightest of its side):\n";
   for (const ClassicalBound& row : table) {
     text += std::string(row.tightest ? "* " : "  ") + to_string(row.side) + "  " + row.name +
-            std::string(row.name.size() < 40 ? 40 - row.name.size() : 1, ' ') + Decimal(row.value) +
-            "\n";
+            std::string(row.name.size() < 40 ? 40 - row.name.size() : 1, ' ') +
+            ShortestText(row.value) + "\n";
   }
   return text;
 }
@@ -138,12 +138,6 @@ std::string IndividualText(const IndividualBounds& bounds, bool exact) {
 }
 
 }  // namespace
-
-std::string Decimal(double x) {
-  char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return error == std::errc() ? std::string(buffer, end) : std::string("?");
-}
 
 std::string TextReport(const Bounds& bounds, const Shown& shown) {
   std::string text = "n=" + std::to_string(bounds.n) + ", m=" + std::to_string(bounds.m) +

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "unionbound/number_text.h"
 #include "unionbound/plot_style.h"
 
 namespace unionbound {
@@ -60,22 +61,16 @@ const PlotSeries& BarLook() {
 }
 
 std::string Opacity() {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", kPlotBarOpacity);
-  return buffer;
+  return SignificantText(kPlotBarOpacity, 6);
 }
 
 std::string Coordinate(double x) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", x);
-  return buffer;
+  return FixedText(x, 2);
 }
 
 // A bound in a tooltip: six significant digits.
 std::string Figure(double x) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6g", x);
-  return buffer;
+  return SignificantText(x, 6);
 }
 
 std::string Escaped(const std::string& text) {
@@ -170,12 +165,6 @@ double Y(const Scale& scale, double p) {
   return kBottom - (held - scale.low) / (scale.high - scale.low) * (kBottom - kTop);
 }
 
-std::string Fixed(double x, int decimals) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
-  return buffer;
-}
-
 std::string Text(double x, double y, const std::string& anchor, const std::string& text,
                  const std::string& extra = "") {
   return "<text x=\"" + Coordinate(x) + "\" y=\"" + Coordinate(y) + "\" text-anchor=\"" + anchor +
@@ -211,7 +200,7 @@ std::string Ticks(const Panel& panel) {
     const double p = static_cast<double>(tick) * scale.step;
     const double y = Y(scale, p);
     svg += Line(panel.left, y, panel.right, y, tick == first ? "#000000" : "#dddddd");
-    svg += Text(panel.left - 6, y + 4, "end", Fixed(p, scale.decimals));
+    svg += Text(panel.left - 6, y + 4, "end", FixedText(p, scale.decimals));
   }
   svg += Line(panel.left, kTop, panel.left, kBottom, "#000000");
   return svg;
@@ -229,8 +218,8 @@ std::string Axes(const Panel& panel, std::size_t count, double slot) {
   const Scale& scale = panel.scale;
   const bool zoomed = scale.low > 0 || scale.high < 1;
   svg += Text(18, (kTop + kBottom) / 2, "middle",
-              zoomed ? "probability (axis " + Fixed(scale.low, scale.decimals) + " to " +
-                           Fixed(scale.high, scale.decimals) + ")"
+              zoomed ? "probability (axis " + FixedText(scale.low, scale.decimals) + " to " +
+                           FixedText(scale.high, scale.decimals) + ")"
                      : std::string("probability"),
               " transform=\"rotate(-90 18 " + Coordinate((kTop + kBottom) / 2) + ")\"");
   return svg;

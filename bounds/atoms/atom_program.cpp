@@ -11,6 +11,7 @@
 #include "bounds/atoms/atom_float_simplex.h"
 #include "bounds/atoms/given_subsets.h"
 #include "bounds/common/clock.h"
+#include "numeric/number_text.h"
 
 namespace unionbound {
 namespace {
@@ -244,7 +245,7 @@ AtomInterval FromEveryOrder(const Question& question, std::int32_t n,
     if (probability < 0) {
       return Infeasible("the probabilities given for all " + std::to_string(n) +
                         " events fit no distribution: the probability that " +
-                        AtomWords(EventsOf(all), atom) + " would be " + ShortDecimal(probability));
+                        AtomWords(EventsOf(all), atom) + " would be " + ShortestText(probability));
     }
     if (probability == 0) {
       continue;
@@ -358,7 +359,7 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
     const AtomData data = MakeData(question, n, order, values, tolerance);
     FloatSimplex simplex(data);
     simplex.SetDeadline(deadline);
-    return ToleranceInterval(data, simplex, floats, ShortDecimal(tolerance), deadline);
+    return ToleranceInterval(data, simplex, floats, ShortestText(tolerance), deadline);
   }
   if (std::string reason = FirstLocalInconsistency(n, order, values); !reason.empty()) {
     return Infeasible(std::move(reason));

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "moments/binomial.h"
+#include "numeric/number_text.h"
 
 namespace unionbound {
 namespace {
@@ -31,7 +32,7 @@ class LocalCheck {
         if (probability < 0) {
           return "the probabilities given for " + NamedEvents(among) +
                  " fit no distribution: the probability that " + AtomWords(among, occur) +
-                 " would be " + ShortDecimal(probability);
+                 " would be " + ShortestText(probability);
         }
       }
       if (occur == 0) {
@@ -97,12 +98,6 @@ class LocalCheck {
 
 }  // namespace
 
-std::string ShortDecimal(const Rational& value) {
-  char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, NearestDouble(value));
-  return error == std::errc() ? std::string(buffer, end) : value.get_str();
-}
-
 std::string FirstLocalInconsistency(std::int32_t n, std::int32_t m,
                                     const std::vector<Rational>& values) {
   const std::int32_t local = std::min({m, n, 3});
@@ -137,7 +132,7 @@ std::string FirstLocalInconsistency(std::int32_t n, std::int32_t m,
       const EventList events =
           CombinationAt(n, order, static_cast<std::int64_t>(i) - ProbabilityCount(n, order - 1));
       return "the probability given for " + NamedEvents(events) + " together, " +
-             ShortDecimal(values[i]) + ", is no probability";
+             ShortestText(values[i]) + ", is no probability";
     }
   }
   return "";

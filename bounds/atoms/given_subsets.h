@@ -12,7 +12,6 @@
 namespace unionbound {
 
 // The shortest decimal that reads back as the double nearest to `value`.
-std::string ShortDecimal(const Rational& value);
 
 // The first reason found that the values (one per intersection of up to m events, in the file's
 // order) fit no distribution, from the intersections of up to three events one by one: those of

@@ -6,6 +6,7 @@
 
 #include "bounds/atoms/given_subsets.h"
 #include "moments/binomial.h"
+#include "numeric/number_text.h"
 
 namespace unionbound {
 namespace {
@@ -154,10 +155,10 @@ EventSumsInterval SolveEventSums(std::int32_t n, const EventSums& sums) {
       share.most = sums.singles[at];
     }
     if (!share.feasible) {
-      std::string given = "P(A_" + std::to_string(i + 1) + ") = " + ShortDecimal(sums.singles[at]);
-      given += ", the sum of its pairs " + ShortDecimal(first);
+      std::string given = "P(A_" + std::to_string(i + 1) + ") = " + ShortestText(sums.singles[at]);
+      given += ", the sum of its pairs " + ShortestText(first);
       if (has_second) {
-        given += ", of its triples " + ShortDecimal(sums.triples[at]);
+        given += ", of its triples " + ShortestText(sums.triples[at]);
       }
       interval.no_distribution_reason = "the probabilities given with event " +
                                         std::to_string(i + 1) + " fit no distribution: " + given +
@@ -172,7 +173,7 @@ EventSumsInterval SolveEventSums(std::int32_t n, const EventSums& sums) {
     interval.no_distribution_reason =
         "the probabilities given fit no distribution: each event's own sums need a union of at "
         "least " +
-        ShortDecimal(interval.lower) + ", above 1";
+        ShortestText(interval.lower) + ", above 1";
     return interval;
   }
   interval.upper = std::min(interval.upper, Rational(1));

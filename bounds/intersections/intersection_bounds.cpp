@@ -11,6 +11,7 @@
 #include "bounds/intersections/event_sums_program.h"
 #include "bounds/program/ranged_moment_program.h"
 #include "moments/binomial.h"
+#include "numeric/number_text.h"
 
 namespace unionbound {
 namespace {
@@ -342,7 +343,7 @@ bool AddToleranceSumsBounds(IntersectionBounds& bounds, const Question& question
   if (!least.feasible) {
     bounds.no_distribution_reason = "the probabilities given fit no distribution of the " +
                                     std::to_string(n) + " events even when each may be off by " +
-                                    ShortDecimal(tolerance) + ": their sums S_1 .. S_" +
+                                    ShortestText(tolerance) + ": their sums S_1 .. S_" +
                                     std::to_string(order) + " fit none within C(n, k) times that";
     return false;
   }
@@ -453,14 +454,14 @@ void AddSmallestTolerance(IntersectionBounds& bounds, std::int32_t n, std::int32
   if (least <= unit * kMostRoundingUnits) {
     bounds.smallest_tolerance = least;
     bounds.no_distribution_reason += "; they fit one when each may be off by " +
-                                     ShortDecimal(least) +
+                                     ShortestText(least) +
                                      " (the least that does): a tolerance of " +
                                      RoundedUpTolerance(least) + " gives their bounds";
     return;
   }
   bounds.no_distribution_reason +=
-      "; they fit one only when each may be off by " + ShortDecimal(least) +
-      ", far more than their last written digit (" + ShortDecimal(unit) +
+      "; they fit one only when each may be off by " + ShortestText(least) +
+      ", far more than their last written digit (" + ShortestText(unit) +
       ") explains: more likely the numbers are out of order (each block lists its sets of events "
       "in lexicographic order: (1,2), (1,3), ..., (1," +
       std::to_string(n) + "), (2,3), ...) or a block has the wrong length";
@@ -470,9 +471,9 @@ void AddSmallestTolerance(IntersectionBounds& bounds, std::int32_t n, std::int32
 // proves that no distribution has the values (within the tolerance, where one is given).
 std::string CrossedReason(const MethodBound& lower, const MethodBound& upper,
                           const Rational& tolerance) {
-  return "the lower bound of " + lower.method + ", " + ShortDecimal(lower.value) +
-         ", lies above the upper bound of " + upper.method + ", " + ShortDecimal(upper.value) +
-         (tolerance > 0 ? ", over every value within " + ShortDecimal(tolerance) + " of those given"
+  return "the lower bound of " + lower.method + ", " + ShortestText(lower.value) +
+         ", lies above the upper bound of " + upper.method + ", " + ShortestText(upper.value) +
+         (tolerance > 0 ? ", over every value within " + ShortestText(tolerance) + " of those given"
                         : std::string()) +
          ": no distribution has them";
 }

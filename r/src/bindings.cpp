@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "unionbound/fields.h"
+#include "unionbound/number_text.h"
 #include "unionbound/partial_sums.h"
 #include "unionbound/plot_style.h"
 #include "unionbound/unionbound.h"
@@ -130,9 +131,7 @@ unionbound::Options OptionsOf(const std::string& kind, int r, bool by_order, boo
 std::vector<std::string> UbShortest(const std::vector<double>& values) {
   std::vector<std::string> written;
   for (const double x : values) {
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x);
-    written.emplace_back(error == std::errc() ? std::string(buffer, end) : std::string("nan"));
+    written.push_back(unionbound::ShortestText(x));
   }
   return written;
 }

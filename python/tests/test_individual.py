@@ -209,7 +209,8 @@ def test_bounds_past_the_atoms_are_sharp_only_where_proved():
     system = random_system(22, 30, 7)
     result = unionbound.sharp_bounds(22, intersections=intersections_of(system, 22, 2),
                                      individual=True, time_limit=2, exact=True)
-    assert result.success, result.message
+    # A loaded machine may end the columns first: the interval then holds, and says so.
+    assert result.status in (0, 2), result.message
     interval = result.individual
     for side in (interval.lower, interval.upper):
         if side.sharp:

@@ -27,16 +27,17 @@ bool SameForEverySetOfASize(std::int32_t n, std::int32_t order,
 namespace {
 
 // Hunter-Worsley's heaviest spanning tree of the exact pairs (Prim's, as the bound takes it), as
-// each event's neighbours, and the bound: S_1 less the tree's pairs.
+// each event's neighbours, and the bound: `singles`, S_1, less the tree's pairs.
 struct HeaviestTree {
   std::vector<std::vector<std::int32_t>> next;
   Rational bound;
 };
 
-HeaviestTree HeaviestTreeOf(std::int32_t n, const std::vector<Rational>& values) {
+HeaviestTree HeaviestTreeOf(std::int32_t n, const std::vector<Rational>& values,
+                            const Rational& singles) {
   HeaviestTree tree;
   tree.next.resize(static_cast<std::size_t>(n));
-  tree.bound = std::accumulate(values.begin(), values.begin() + n, Rational(0));
+  tree.bound = singles;
   MaximumSpanningTree<Rational>(
       n,
       [&](std::int64_t u, std::int64_t v) -> const Rational& {
@@ -69,7 +70,7 @@ TreeDistribution HunterWorsleyAttained(std::int32_t n, const std::vector<Rationa
   if (singles - Rational(n - 1) * heaviest > 1) {
     return found;
   }
-  const HeaviestTree tree = HeaviestTreeOf(n, values);
+  const HeaviestTree tree = HeaviestTreeOf(n, values, singles);
   const std::vector<std::vector<std::int32_t>>& next = tree.next;
   const Rational& bound = tree.bound;
   // A bound above 1 is no union's: most data of many events end here, before the paths.

@@ -355,21 +355,12 @@ bool AddToleranceSumsBounds(IntersectionBounds& bounds, const Question& question
 }
 
 // The classical bounds of the union from single intersections, each over every value within the
-// tolerance (0: the values as given).
-// `event_sums` are those of the lower corner (of the values, without a tolerance).
+// tolerance: `low` and `high` are the box's corners (both the values as given, without a
+// tolerance) and `event_sums` those of `low`.
 void AddClassicalBounds(IntersectionBounds& bounds, std::int32_t n, std::int32_t m,
-                        const std::vector<Rational>& values, const Rational& tolerance,
-                        const EventSums& event_sums) {
+                        const std::vector<Rational>& low, const std::vector<Rational>& high,
+                        const EventSums& event_sums, const Rational& tolerance) {
   const std::int32_t order = std::min(m, n);
-  // Copies only with a tolerance: a file of every pair of 4472 events holds ten million values.
-  std::vector<Rational> low_corner;
-  std::vector<Rational> high_corner;
-  if (tolerance > 0) {
-    low_corner = CornerOfBox(n, m, values, tolerance, Side::kLower);
-    high_corner = CornerOfBox(n, m, values, tolerance, Side::kUpper);
-  }
-  const std::vector<Rational>& low = tolerance > 0 ? low_corner : values;
-  const std::vector<Rational>& high = tolerance > 0 ? high_corner : values;
   if (order >= 1) {
     Add(bounds, "largest event", Side::kLower, LargestEvent(n, low));
   }
@@ -378,8 +369,10 @@ void AddClassicalBounds(IntersectionBounds& bounds, std::int32_t n, std::int32_t
     Add(bounds, "de Caen", Side::kLower, DeCaenLowerExact(sums.singles, sums.pairs));
     Add(bounds, "Kuai-Alajaji-Takahara", Side::kLower,
         KuaiAlajajiTakaharaLowerExact(sums.singles, sums.pairs));
-    Add(bounds, "Hunter-Worsley", Side::kUpper, HunterWorsleyUpperExact(n, high),
-        tolerance == 0 && bounds.tree.found);
+    // Where the tree's paths carry a distribution, it is this bound's own tree, summed already.
+    const bool attained = tolerance == 0 && bounds.tree.found;
+    Add(bounds, "Hunter-Worsley", Side::kUpper,
+        attained ? bounds.tree.value : HunterWorsleyUpperExact(n, high), attained);
   }
   if (order >= 3) {
     Add(bounds, "hypertree", Side::kUpper, HypertreeUpper(n, high));
@@ -485,13 +478,20 @@ bool AddPolynomialBounds(IntersectionBounds& bounds, const Question& question, s
                          const SumsInterval& sums, const Rational& tolerance) {
   const std::int32_t order = std::min(m, n);
   const bool the_union = question.the_union;
-  // Each event's sums, of the values or of the box's lower corner, summed once for the methods
-  // that take them.
+  // The box's corners, copied only with a tolerance (a file of every pair of 4472 events holds
+  // ten million values), and each event's sums of the lower one, once for the methods that take
+  // them.
+  std::vector<Rational> low_corner;
+  std::vector<Rational> high_corner;
+  if (the_union && tolerance > 0) {
+    low_corner = CornerOfBox(n, m, values, tolerance, Side::kLower);
+    high_corner = CornerOfBox(n, m, values, tolerance, Side::kUpper);
+  }
+  const std::vector<Rational>& low = tolerance > 0 ? low_corner : values;
+  const std::vector<Rational>& high = tolerance > 0 ? high_corner : values;
   EventSums event_sums;
   if (the_union && order >= 2) {
-    event_sums = tolerance > 0
-                     ? EventSumsOf(n, m, CornerOfBox(n, m, values, tolerance, Side::kLower))
-                     : EventSumsOf(n, m, values);
+    event_sums = EventSumsOf(n, m, low);
   }
   if (tolerance > 0) {
     bounds.shifted_by_tolerance = true;
@@ -519,7 +519,7 @@ bool AddPolynomialBounds(IntersectionBounds& bounds, const Question& question, s
     Add(bounds, "sharp from the sums", Side::kUpper, sums.upper);
   }
   if (the_union) {
-    AddClassicalBounds(bounds, n, m, values, tolerance, event_sums);
+    AddClassicalBounds(bounds, n, m, low, high, event_sums, tolerance);
   }
   return true;
 }

@@ -12,6 +12,9 @@ from . import _unionbound
 
 __all__ = ["plot_style", "plot_by_order", "plot_bounds"]
 
+# The title of a picture of the rows by order.
+_BY_ORDER_TITLE = "Sharp bounds from S_1 .. S_k"
+
 # matplotlib's marker for each shape of the table.
 _MARKERS = {"triangle_down": "v", "triangle_up": "^", "square": "s", "diamond": "D",
             "circle": "o", "plus": "P"}
@@ -118,7 +121,7 @@ def _markers(ax: Any, markers: Dict[str, Tuple[List[float], List[float]]]) -> No
 
 
 def plot_by_order(rows: Sequence[Any], ax: Any = None, *, truth: Optional[float] = None,
-                  title: Optional[str] = "Sharp bounds from S_1 .. S_k") -> Any:
+                  title: Optional[str] = _BY_ORDER_TITLE) -> Any:
     """The sharp interval from S_1 .. S_k against the order k, as a bar for each k, with the
     classical bounds of each order beside it where the rows have them (classical=True).
 
@@ -193,7 +196,7 @@ def plot_bounds(bounds: Any, ax: Any = None, *, truth: Optional[float] = None,
     """
     if bounds.by_order:
         return plot_by_order(bounds.by_order, ax, truth=truth,
-                             title=title if title is not None else "Sharp bounds from S_1 .. S_k")
+                             title=title if title is not None else _BY_ORDER_TITLE)
     ax = _axes(ax)
     _bar(ax, 0, _number(bounds.lower.value), _number(bounds.upper.value), True)
     ticks = [f"S_1 .. S_{bounds.m}"]

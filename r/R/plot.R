@@ -111,9 +111,9 @@ plot.unionbound_by_order <- function(x, truth = NULL, main = "Sharp bounds from 
 
 plot.unionbound_bounds <- function(x, truth = NULL, main = NULL, ...) {
   if (nrow(x$by_order) > 0) {
-    return(plot.unionbound_by_order(x$by_order, truth = truth,
-                                    main = if (is.null(main)) "Sharp bounds from S_1 .. S_k"
-                                           else main))
+    # The rows' own title unless one is given.
+    return(if (is.null(main)) plot.unionbound_by_order(x$by_order, truth = truth)
+           else plot.unionbound_by_order(x$by_order, truth = truth, main = main))
   }
   at <- 1
   lower <- .ub_double(x$lower$value)

@@ -449,6 +449,24 @@ std::string KeywordOf(Probability::Kind kind) {
   return TakesR(RowOf(kind)) ? Spelled(RowOf(kind).name, '_') : "";
 }
 
+std::string QuestionNames(Naming naming) {
+  std::string names;
+  for (const QuestionKind& row : kQuestionKinds) {
+    if (TakesR(row)) {
+      names += (names.empty() ? "" : ", ") +
+               (naming == Naming::kOption ? OptionOf(row.kind) : KeywordOf(row.kind));
+    }
+  }
+  return names;
+}
+
+std::string QuestionsRefusal(const std::vector<std::string>& asked, Naming naming) {
+  if (asked.size() < 2) {
+    return "";
+  }
+  return asked[0] + " and " + asked[1] + " ask two questions; give one of " + QuestionNames(naming);
+}
+
 Probability ProbabilityOfKeyword(const std::string& keyword, std::int32_t r) {
   for (const QuestionKind& row : kQuestionKinds) {
     if (TakesR(row) && KeywordOf(row.kind) == keyword) {

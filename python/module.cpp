@@ -21,23 +21,6 @@ namespace py = pybind11;
 
 namespace {
 
-// What the front asks: the question by its keyword ("at_least", with r; "union" for the union),
-// the rows by order and the classical bounds.
-unionbound::Options OptionsOf(const std::string& kind, std::int32_t r, bool by_order,
-                              bool classical, bool accept_short, bool individual = false,
-                              const std::string& tolerance = "",
-                              double time_limit = unionbound::Options{}.time_limit) {
-  unionbound::Options options;
-  options.tolerance = tolerance;
-  options.time_limit = time_limit;
-  options.probability = unionbound::ProbabilityOfKeyword(kind, r);
-  options.by_order = by_order;
-  options.classical = classical;
-  options.accept_short = accept_short;
-  options.individual = individual;
-  return options;
-}
-
 // Calls `step` of the partial sums, whose data not read whole (a gap between parts, a word that is
 // not one number) no accept_short takes: its refusal is a plain ValueError.
 template <class Step>
@@ -126,10 +109,19 @@ PYBIND11_MODULE(_unionbound, module) {
     return kinds;
   });
   module.def(
+      "questions_refusal",
+      [](const std::vector<std::string>& asked) {
+        return unionbound::QuestionsRefusal(asked, unionbound::Naming::kKeyword);
+      },
+      py::arg("asked"));
+  module.def(
       "sharp_bounds",
       [](std::int32_t n, const std::vector<std::string>& moments, const std::string& kind,
          std::int32_t r, bool by_order, bool classical) {
-        return unionbound::SharpBounds(n, moments, OptionsOf(kind, r, by_order, classical, false));
+        return unionbound::SharpBounds(n, moments,
+                                       {.probability = unionbound::ProbabilityOfKeyword(kind, r),
+                                        .by_order = by_order,
+                                        .classical = classical});
       },
       py::arg("n"), py::arg("moments"), py::arg("kind"), py::arg("r"), py::arg("by_order") = false,
       py::arg("classical") = false);
@@ -138,9 +130,15 @@ PYBIND11_MODULE(_unionbound, module) {
       [](const std::string& path, std::int32_t n, std::int32_t m, const std::string& kind,
          std::int32_t r, bool by_order, bool classical, bool accept_short, bool individual,
          const std::string& tolerance, double time_limit) {
-        return unionbound::SharpBoundsFromFile(path, n, m,
-                                               OptionsOf(kind, r, by_order, classical, accept_short,
-                                                         individual, tolerance, time_limit));
+        return unionbound::SharpBoundsFromFile(
+            path, n, m,
+            {.probability = unionbound::ProbabilityOfKeyword(kind, r),
+             .by_order = by_order,
+             .classical = classical,
+             .individual = individual,
+             .accept_short = accept_short,
+             .tolerance = tolerance,
+             .time_limit = time_limit});
       },
       py::arg("path"), py::arg("n"), py::arg("m"), py::arg("kind"), py::arg("r"),
       py::arg("by_order") = false, py::arg("classical") = false, py::arg("accept_short") = false,
@@ -153,7 +151,11 @@ PYBIND11_MODULE(_unionbound, module) {
          const std::string& tolerance, double time_limit) {
         return unionbound::SharpBoundsFromIntersections(
             n, m, probabilities,
-            OptionsOf(kind, r, by_order, false, false, individual, tolerance, time_limit));
+            {.probability = unionbound::ProbabilityOfKeyword(kind, r),
+             .by_order = by_order,
+             .individual = individual,
+             .tolerance = tolerance,
+             .time_limit = time_limit});
       },
       py::arg("n"), py::arg("m"), py::arg("probabilities"), py::arg("kind"), py::arg("r"),
       py::arg("by_order") = false, py::arg("individual") = false, py::arg("tolerance") = "",
@@ -199,8 +201,11 @@ PYBIND11_MODULE(_unionbound, module) {
       [](const std::string& sums, const std::string& kind, std::int32_t r, bool by_order,
          bool classical) {
         return WithoutShortHint([&] {
-          return unionbound::SharpBoundsFromSums(unionbound::PartialSumsFromJson(sums),
-                                                 OptionsOf(kind, r, by_order, classical, false));
+          return unionbound::SharpBoundsFromSums(
+              unionbound::PartialSumsFromJson(sums),
+              {.probability = unionbound::ProbabilityOfKeyword(kind, r),
+               .by_order = by_order,
+               .classical = classical});
         });
       },
       py::arg("sums"), py::arg("kind"), py::arg("r"), py::arg("by_order") = false,

@@ -156,18 +156,6 @@ std::optional<std::string> SingleDashOption(int argc, const char* const* argv) {
   return std::nullopt;
 }
 
-// The options that ask a question other than the union, in the table's order: "--at-least,
-// --exactly".
-std::string QuestionOptions() {
-  std::string list;
-  for (const QuestionKind& row : kQuestionKinds) {
-    if (TakesR(row)) {
-      list += (list.empty() ? "" : ", ") + OptionOf(row.kind);
-    }
-  }
-  return list;
-}
-
 // What is wrong with the words the parser did not take, the first of them in the order given:
 // an option this program does not have, or a value no option asked for.
 std::string ExtrasMessage(int argc, const char* const* argv,
@@ -492,9 +480,8 @@ std::string CombinationProblem(const CLI::App& app, const Arguments& options) {
       questions.push_back(OptionOf(row.kind));
     }
   }
-  if (questions.size() > 1) {
-    return questions[0] + " and " + questions[1] + " ask two questions; give one of " +
-           QuestionOptions();
+  if (std::string refusal = QuestionsRefusal(questions, Naming::kOption); !refusal.empty()) {
+    return refusal;
   }
   for (const auto& [option, other] : kExclusive) {
     if (Given(app, option) && Given(app, other)) {
@@ -524,7 +511,7 @@ std::string CombinationProblem(const CLI::App& app, const Arguments& options) {
     return std::string(options.partial ? "--partial" : "--count") +
            " prints a step of the work, not bounds: it takes no --json, --exact, --classical, "
            "--individual, " +
-           QuestionOptions() + ", --by-order, --plot or --accept-short";
+           QuestionNames(Naming::kOption) + ", --by-order, --plot or --accept-short";
   }
   if (!options.plot.empty() && !EndsWithSvg(options.plot)) {
     return "--plot \"" + options.plot + "\": the picture is SVG, so its file name ends in .svg";

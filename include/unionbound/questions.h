@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace unionbound {
 
@@ -78,6 +79,18 @@ std::string OptionOf(Probability::Kind kind);
 
 // The Python keyword that asks for it ("at_least"); "" for the union.
 std::string KeywordOf(Probability::Kind kind);
+
+// How a face names the questions that take R: the batch program's options ("--at-least") or
+// the keywords of Python and R ("at_least").
+enum class Naming { kOption, kKeyword };
+
+// Every question that takes R, as the face names them: "--at-least, --exactly, --at-most".
+std::string QuestionNames(Naming naming);
+
+// The refusal of more than one question at once, the first two as the face named them:
+// "at_least and exactly ask two questions; give one of at_least, exactly, at_most". "" for one
+// question or none.
+std::string QuestionsRefusal(const std::vector<std::string>& asked, Naming naming);
 
 // The question a binding's keyword asks, with its R ("at_least", 3); the union for "union" or a
 // word that names no question (the bindings check the words before).

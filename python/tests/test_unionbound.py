@@ -278,7 +278,7 @@ REFUSALS = [
      "exactly must be a whole number from 1 to n=3, not 4"),
     (dict(n=3, moments=[1], at_least=1.0), TypeError, "at_least must be an int, not float"),
     (dict(n=3, moments=[1], at_least=1, exactly=1), ValueError,
-     "at_least and exactly exclude each other"),
+     "at_least and exactly ask two questions; give one of at_least, exactly, at_most"),
     (dict(n=-1, moments=[1]), ValueError, "n must be a whole number from 0 to 2147483647, not -1"),
     (dict(n=2**31, moments=[1]), ValueError,
      "n must be a whole number from 0 to 2147483647, not 2147483648"),
@@ -532,7 +532,7 @@ def test_every_question_of_the_library_is_a_keyword():
     at_least = unionbound.sharp_bounds(10, [2, 1.8, 0.96], at_least=3, exact=True)
     assert at_most.lower.value == 1 - at_least.upper.value
     assert at_most.upper.value == 1 - at_least.lower.value
-    with pytest.raises(ValueError, match="at_least and at_most exclude each other"):
+    with pytest.raises(ValueError, match="at_least and at_most ask two questions; give one of "):
         unionbound.sharp_bounds(10, [2, 1.8], at_least=2, at_most=3)
     with pytest.raises(TypeError, match="unexpected keyword argument 'at_mots'"):
         unionbound.sharp_bounds(10, [2, 1.8], at_mots=3)

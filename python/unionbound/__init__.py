@@ -648,8 +648,9 @@ def _question(n: int, function: str, asked: Dict[str, Any]) -> Tuple[str, int]:
         if keyword not in _QUESTION_KEYWORDS:
             raise TypeError(f"{function}() got an unexpected keyword argument '{keyword}'")
     given = [keyword for keyword in _QUESTION_KEYWORDS if asked.get(keyword) is not None]
-    if len(given) > 1:
-        raise ValueError(f"{given[0]} and {given[1]} exclude each other")
+    refusal = _unionbound.questions_refusal(given)
+    if refusal:
+        raise ValueError(refusal)
     if given:
         return given[0], _whole(given[0], asked[given[0]], 1, n)
     return "union", 1
@@ -663,9 +664,6 @@ def sharp_bounds(
     *,
     file: Optional[_Path] = None,
     m: Optional[int] = None,
-    at_least: Optional[int] = None,
-    exactly: Optional[int] = None,
-    at_most: Optional[int] = None,
     exact: Literal[False] = False,
     by_order: bool = False,
     classical: bool = False,
@@ -686,9 +684,6 @@ def sharp_bounds(
     *,
     file: Optional[_Path] = None,
     m: Optional[int] = None,
-    at_least: Optional[int] = None,
-    exactly: Optional[int] = None,
-    at_most: Optional[int] = None,
     exact: Literal[True],
     by_order: bool = False,
     classical: bool = False,
@@ -709,9 +704,6 @@ def sharp_bounds(
     *,
     file: Optional[_Path] = None,
     m: Optional[int] = None,
-    at_least: Optional[int] = None,
-    exactly: Optional[int] = None,
-    at_most: Optional[int] = None,
     exact: bool = False,
     by_order: bool = False,
     classical: bool = False,
@@ -731,9 +723,6 @@ def sharp_bounds(
     *,
     file: Optional[_Path] = None,
     m: Optional[int] = None,
-    at_least: Optional[int] = None,
-    exactly: Optional[int] = None,
-    at_most: Optional[int] = None,
     exact: bool = False,
     by_order: bool = False,
     classical: bool = False,
@@ -760,12 +749,6 @@ def sharp_bounds(
         A file of intersection probabilities, as unionbound's prob.txt; needs m.
     m : int, optional
         With file, the largest order of the intersections to read.
-    at_least : int, optional
-        R from 1 to n: bound P(at least R) instead of the union.
-    exactly : int, optional
-        R from 1 to n: bound P(exactly R) instead of the union.
-    at_most : int, optional
-        R from 1 to n: bound P(at most R) instead of the union.
     exact : bool, default False
         Give the values as Fractions instead of floats (the result is then a
         ``Bounds[Fraction]``, otherwise a ``Bounds[float]``).
@@ -801,7 +784,8 @@ def sharp_bounds(
         With individual: the seconds the program over the atoms may take (0: no limit; 60
         unless given); past them the result has the best interval found, status 2.
     question : int, optional
-        As keywords: any other question of `question_kinds()`, R from 1 to n.
+        As a keyword, one question of `question_kinds()` with its R from 1 to n
+        (``at_least=3``): its probability is bounded instead of the union's.
 
     Returns
     -------
@@ -820,8 +804,7 @@ def sharp_bounds(
         The error of opening a file that cannot be opened (FileNotFoundError, ...).
     """
     n = _whole("n", n)
-    kind, r = _question(n, "sharp_bounds",
-                        dict(question, at_least=at_least, exactly=exactly, at_most=at_most))
+    kind, r = _question(n, "sharp_bounds", question)
     if individual and file is None and intersections is None:
         raise ValueError("individual needs the intersections themselves: file or intersections")
     if (tolerance is not None or time_limit is not None) and not individual:
@@ -881,9 +864,6 @@ def by_order(
     *,
     file: Optional[_Path] = None,
     m: Optional[int] = None,
-    at_least: Optional[int] = None,
-    exactly: Optional[int] = None,
-    at_most: Optional[int] = None,
     exact: Literal[False] = False,
     classical: bool = False,
     accept_short: bool = False,
@@ -898,9 +878,6 @@ def by_order(
     *,
     file: Optional[_Path] = None,
     m: Optional[int] = None,
-    at_least: Optional[int] = None,
-    exactly: Optional[int] = None,
-    at_most: Optional[int] = None,
     exact: Literal[True],
     classical: bool = False,
     accept_short: bool = False,
@@ -915,9 +892,6 @@ def by_order(
     *,
     file: Optional[_Path] = None,
     m: Optional[int] = None,
-    at_least: Optional[int] = None,
-    exactly: Optional[int] = None,
-    at_most: Optional[int] = None,
     exact: bool = False,
     classical: bool = False,
     accept_short: bool = False,
@@ -931,9 +905,6 @@ def by_order(
     *,
     file: Optional[_Path] = None,
     m: Optional[int] = None,
-    at_least: Optional[int] = None,
-    exactly: Optional[int] = None,
-    at_most: Optional[int] = None,
     exact: bool = False,
     classical: bool = False,
     accept_short: bool = False,
@@ -952,12 +923,6 @@ def by_order(
         A file of intersection probabilities; needs m.
     m : int, optional
         With file, the largest order of the intersections to read.
-    at_least : int, optional
-        R from 1 to n: bound P(at least R) instead of the union.
-    exactly : int, optional
-        R from 1 to n: bound P(exactly R) instead of the union.
-    at_most : int, optional
-        R from 1 to n: bound P(at most R) instead of the union.
     exact : bool, default False
         Give the values as Fractions instead of floats.
     classical : bool, default False
@@ -965,7 +930,8 @@ def by_order(
     accept_short : bool, default False
         With file, take a file that was not read whole.
     question : int, optional
-        As keywords: any other question of `question_kinds()`, R from 1 to n.
+        As a keyword, one question of `question_kinds()` with its R from 1 to n
+        (``at_least=3``): its probability is bounded instead of the union's.
 
     Returns
     -------
@@ -983,10 +949,10 @@ def by_order(
     OSError
         The error of opening a file that cannot be opened.
     """
-    _question(n, "by_order", dict(question, at_least=at_least, exactly=exactly, at_most=at_most))
-    return sharp_bounds(n, moments, file=file, m=m, at_least=at_least, exactly=exactly,
-                        at_most=at_most, exact=exact, by_order=True, classical=classical,
-                        accept_short=accept_short, **cast(Dict[str, Any], question)).by_order
+    _question(n, "by_order", question)
+    return sharp_bounds(n, moments, file=file, m=m, exact=exact, by_order=True,
+                        classical=classical, accept_short=accept_short,
+                        **cast(Dict[str, Any], question)).by_order
 
 
 def classical_bounds(

@@ -110,9 +110,6 @@ def bounds(
     client: Optional[Any] = None,
     parts_per_file: int = 8,
     *,
-    at_least: Optional[int] = None,
-    exactly: Optional[int] = None,
-    at_most: Optional[int] = None,
     exact: Literal[False] = False,
     by_order: bool = False,
     classical: bool = False,
@@ -128,9 +125,6 @@ def bounds(
     client: Optional[Any] = None,
     parts_per_file: int = 8,
     *,
-    at_least: Optional[int] = None,
-    exactly: Optional[int] = None,
-    at_most: Optional[int] = None,
     exact: Literal[True],
     by_order: bool = False,
     classical: bool = False,
@@ -146,9 +140,6 @@ def bounds(
     client: Optional[Any] = None,
     parts_per_file: int = 8,
     *,
-    at_least: Optional[int] = None,
-    exactly: Optional[int] = None,
-    at_most: Optional[int] = None,
     exact: bool = False,
     by_order: bool = False,
     classical: bool = False,
@@ -163,9 +154,6 @@ def bounds(
     client: Optional[Any] = None,
     parts_per_file: int = 8,
     *,
-    at_least: Optional[int] = None,
-    exactly: Optional[int] = None,
-    at_most: Optional[int] = None,
     exact: bool = False,
     by_order: bool = False,
     classical: bool = False,
@@ -184,9 +172,11 @@ def bounds(
         Where the parts are summed; Dask's local scheduler when None.
     parts_per_file : int, default 8
         How many byte ranges each file is cut into.
-    at_least, exactly, at_most, exact, by_order, classical
-        As `unionbound.sharp_bounds` takes them (and any other question of
-        `unionbound.question_kinds()` as a keyword).
+    exact, by_order, classical
+        As `unionbound.sharp_bounds` takes them.
+    question : int, optional
+        As a keyword, one question of `unionbound.question_kinds()` with its R, as
+        `unionbound.sharp_bounds` takes it (``at_least=2``).
 
     Returns
     -------
@@ -194,6 +184,5 @@ def bounds(
         The bounds that one run on the whole file gives.
     """
     sums = partial_sums(paths, n, m, client, parts_per_file)
-    return sharp_bounds(n, sums=sums, at_least=at_least, exactly=exactly, at_most=at_most,
-                        exact=exact, by_order=by_order, classical=classical,
+    return sharp_bounds(n, sums=sums, exact=exact, by_order=by_order, classical=classical,
                         **cast(Dict[str, Any], question))

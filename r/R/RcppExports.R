@@ -13,6 +13,10 @@
     .Call(`_unionbound_UbPlotStyle`)
 }
 
+.ub_questions_refusal <- function(asked) {
+    .Call(`_unionbound_UbQuestionsRefusal`, asked)
+}
+
 .ub_question_kinds <- function() {
     .Call(`_unionbound_UbQuestionKinds`)
 }

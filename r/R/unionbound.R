@@ -108,13 +108,21 @@
   path
 }
 
-# The question asked: the union, or one of at_least, exactly, at_most with its R.
-.ub_question <- function(n, at_least, exactly, at_most, call) {
-  asked <- list(at_least = at_least, exactly = exactly, at_most = at_most)
-  given <- names(asked)[!vapply(asked, is.null, logical(1))]
-  if (length(given) > 1) {
-    .ub_stop("unionbound_argument_error",
-             sprintf("%s and %s ask two questions; give one", given[1], given[2]), call)
+# The question asked: the union, or one question of question_kinds() given by its keyword with
+# its R (at_least = 3); the arguments `...` took, which are questions or nothing.
+.ub_question <- function(n, asked, call) {
+  keywords <- .ub_question_kinds()$keyword
+  named <- if (is.null(names(asked))) rep("", length(asked)) else names(asked)
+  for (i in seq_along(asked)) {
+    if (!(named[i] %in% keywords)) {
+      shown <- if (nzchar(named[i])) named[i] else deparse(asked[[i]])[1]
+      .ub_stop("unionbound_argument_error", sprintf("unused argument (%s)", shown), call)
+    }
+  }
+  given <- keywords[keywords %in% named[!vapply(asked, is.null, logical(1))]]
+  refusal <- .ub_questions_refusal(given)
+  if (nzchar(refusal)) {
+    .ub_stop("unionbound_argument_error", refusal, call)
   }
   if (length(given) == 0) {
     return(list(kind = "union", r = 1L))
@@ -262,14 +270,13 @@
 # ---------------------------------------------------------------------------------------------
 # The functions
 
-sharp_bounds <- function(n, moments = NULL, file = NULL, m = NULL, at_least = NULL,
-                         exactly = NULL, at_most = NULL, exact = FALSE, by_order = FALSE,
-                         classical = FALSE, accept_short = FALSE, sums = NULL,
+sharp_bounds <- function(n, moments = NULL, file = NULL, m = NULL, ..., exact = FALSE,
+                         by_order = FALSE, classical = FALSE, accept_short = FALSE, sums = NULL,
                          intersections = NULL, individual = FALSE, tolerance = NULL,
                          time_limit = NULL) {
   call <- sys.call()
   n <- .ub_whole(n, "n", call)
-  question <- .ub_question(n, at_least, exactly, at_most, call)
+  question <- .ub_question(n, list(...), call)
   exact <- .ub_flag(exact, "exact", call)
   by_order <- .ub_flag(by_order, "by_order", call)
   classical <- .ub_flag(classical, "classical", call)
@@ -338,13 +345,11 @@ sharp_bounds <- function(n, moments = NULL, file = NULL, m = NULL, at_least = NU
   .ub_result(value, exact, question, individual, classical, call)
 }
 
-bounds_by_order <- function(n, moments = NULL, file = NULL, m = NULL, at_least = NULL,
-                            exactly = NULL, at_most = NULL, exact = FALSE, classical = FALSE,
-                            accept_short = FALSE) {
+bounds_by_order <- function(n, moments = NULL, file = NULL, m = NULL, ..., exact = FALSE,
+                            classical = FALSE, accept_short = FALSE) {
   call <- sys.call()
   result <- withCallingHandlers(
-    sharp_bounds(n, moments = moments, file = file, m = m, at_least = at_least,
-                 exactly = exactly, at_most = at_most, exact = exact, by_order = TRUE,
+    sharp_bounds(n, moments = moments, file = file, m = m, ..., exact = exact, by_order = TRUE,
                  classical = classical, accept_short = accept_short),
     unionbound_error = function(condition) {
       condition$call <- call

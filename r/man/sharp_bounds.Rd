@@ -15,14 +15,12 @@ order k, \code{classical_bounds} the classical bounds beside the sharp ones,
 \code{individual_bounds} the bounds from every intersection given, not only from their sums.
 }
 \usage{
-sharp_bounds(n, moments = NULL, file = NULL, m = NULL, at_least = NULL,
-             exactly = NULL, at_most = NULL, exact = FALSE, by_order = FALSE,
-             classical = FALSE, accept_short = FALSE, sums = NULL,
+sharp_bounds(n, moments = NULL, file = NULL, m = NULL, ..., exact = FALSE,
+             by_order = FALSE, classical = FALSE, accept_short = FALSE, sums = NULL,
              intersections = NULL, individual = FALSE, tolerance = NULL,
              time_limit = NULL)
-bounds_by_order(n, moments = NULL, file = NULL, m = NULL, at_least = NULL,
-                exactly = NULL, at_most = NULL, exact = FALSE, classical = FALSE,
-                accept_short = FALSE)
+bounds_by_order(n, moments = NULL, file = NULL, m = NULL, ..., exact = FALSE,
+                classical = FALSE, accept_short = FALSE)
 classical_bounds(n, moments = NULL, file = NULL, m = NULL, accept_short = FALSE)
 individual_bounds(file = NULL, n = NULL, m = NULL, exact = FALSE, tolerance = NULL,
                   time_limit = NULL, singles = NULL, pairs = NULL)
@@ -36,8 +34,8 @@ question_kinds()
 \item{file}{A file of intersection probabilities, as unionbound's \code{prob.txt}: orders 1 .. m
   in turn, each in lexicographic order of the events; needs \code{m}.}
 \item{m}{With \code{file} or \code{intersections}, the largest order given.}
-\item{at_least, exactly, at_most}{R from 1 to n: bound P(at least R), P(exactly R) or
-  P(at most R) of the events instead of the union; at most one of them.}
+\item{...}{At most one question of \code{question_kinds()}, by its keyword with its R from 1
+  to n (\code{at_least = 3}): its probability is bounded instead of the union's.}
 \item{exact}{Give the values as exact fractions in strings (\code{"3/4"}) instead of doubles.}
 \item{by_order}{Also give the bounds from S_1 .. S_k for every order k, in \code{by_order}.}
 \item{classical}{Also give the classical bounds of the union, in \code{classical}.}

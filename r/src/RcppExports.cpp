@@ -41,6 +41,17 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// UbQuestionsRefusal
+std::string UbQuestionsRefusal(const std::vector<std::string>& asked);
+RcppExport SEXP _unionbound_UbQuestionsRefusal(SEXP askedSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< const std::vector<std::string>& >::type asked(askedSEXP);
+    rcpp_result_gen = Rcpp::wrap(UbQuestionsRefusal(asked));
+    return rcpp_result_gen;
+END_RCPP
+}
 // UbQuestionKinds
 Rcpp::DataFrame UbQuestionKinds();
 RcppExport SEXP _unionbound_UbQuestionKinds() {
@@ -178,6 +189,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_unionbound_UbShortest", (DL_FUNC) &_unionbound_UbShortest, 1},
     {"_unionbound_UbVersion", (DL_FUNC) &_unionbound_UbVersion, 0},
     {"_unionbound_UbPlotStyle", (DL_FUNC) &_unionbound_UbPlotStyle, 0},
+    {"_unionbound_UbQuestionsRefusal", (DL_FUNC) &_unionbound_UbQuestionsRefusal, 1},
     {"_unionbound_UbQuestionKinds", (DL_FUNC) &_unionbound_UbQuestionKinds, 0},
     {"_unionbound_UbSharpBounds", (DL_FUNC) &_unionbound_UbSharpBounds, 6},
     {"_unionbound_UbDefaultTimeLimit", (DL_FUNC) &_unionbound_UbDefaultTimeLimit, 0},

@@ -109,20 +109,6 @@ Rcpp::List Guarded(const Step& step) {
   }
 }
 
-unionbound::Options OptionsOf(const std::string& kind, int r, bool by_order, bool classical,
-                              bool accept_short, bool individual, const std::string& tolerance = "",
-                              double time_limit = unionbound::Options{}.time_limit) {
-  unionbound::Options options;
-  options.tolerance = tolerance;
-  options.time_limit = time_limit;
-  options.probability = unionbound::ProbabilityOfKeyword(kind, r);
-  options.by_order = by_order;
-  options.classical = classical;
-  options.accept_short = accept_short;
-  options.individual = individual;
-  return options;
-}
-
 }  // namespace
 
 // The shortest decimals that read back as the doubles, as Python's repr writes them: the moments
@@ -162,6 +148,12 @@ Rcpp::DataFrame UbPlotStyle() {
   return style;
 }
 
+// The refusal of the questions asked where they are more than one, as the library words it.
+// [[Rcpp::export(.ub_questions_refusal)]]
+std::string UbQuestionsRefusal(const std::vector<std::string>& asked) {
+  return unionbound::QuestionsRefusal(asked, unionbound::Naming::kKeyword);
+}
+
 // Each question besides the union: its keyword, name and help.
 // [[Rcpp::export(.ub_question_kinds)]]
 Rcpp::DataFrame UbQuestionKinds() {
@@ -184,8 +176,10 @@ Rcpp::DataFrame UbQuestionKinds() {
 Rcpp::List UbSharpBounds(int n, const std::vector<std::string>& moments, const std::string& kind,
                          int r, bool by_order, bool classical) {
   return Guarded([&] {
-    return ToR(
-        unionbound::SharpBounds(n, moments, OptionsOf(kind, r, by_order, classical, false, false)));
+    return ToR(unionbound::SharpBounds(n, moments,
+                                       {.probability = unionbound::ProbabilityOfKeyword(kind, r),
+                                        .by_order = by_order,
+                                        .classical = classical}));
   });
 }
 
@@ -200,9 +194,15 @@ Rcpp::List UbSharpBoundsFromFile(const std::string& path, int n, int m, const st
                                  int r, bool by_order, bool classical, bool accept_short,
                                  bool individual, const std::string& tolerance, double time_limit) {
   return Guarded([&] {
-    return ToR(unionbound::SharpBoundsFromFile(
-        path, n, m,
-        OptionsOf(kind, r, by_order, classical, accept_short, individual, tolerance, time_limit)));
+    return ToR(
+        unionbound::SharpBoundsFromFile(path, n, m,
+                                        {.probability = unionbound::ProbabilityOfKeyword(kind, r),
+                                         .by_order = by_order,
+                                         .classical = classical,
+                                         .individual = individual,
+                                         .accept_short = accept_short,
+                                         .tolerance = tolerance,
+                                         .time_limit = time_limit}));
   });
 }
 
@@ -213,7 +213,11 @@ Rcpp::List UbBoundsFromIntersections(int n, int m, const std::vector<std::string
   return Guarded([&] {
     return ToR(unionbound::SharpBoundsFromIntersections(
         n, m, probabilities,
-        OptionsOf(kind, r, by_order, false, false, individual, tolerance, time_limit)));
+        {.probability = unionbound::ProbabilityOfKeyword(kind, r),
+         .by_order = by_order,
+         .individual = individual,
+         .tolerance = tolerance,
+         .time_limit = time_limit}));
   });
 }
 
@@ -223,7 +227,9 @@ Rcpp::List UbBoundsFromSums(const std::string& json, const std::string& kind, in
   return Guarded([&] {
     return ToR(
         unionbound::SharpBoundsFromSums(unionbound::PartialSumsFromJson(json),
-                                        OptionsOf(kind, r, by_order, classical, false, false)));
+                                        {.probability = unionbound::ProbabilityOfKeyword(kind, r),
+                                         .by_order = by_order,
+                                         .classical = classical}));
   });
 }
 

@@ -31,6 +31,17 @@ test_that("each question is asked and recorded", {
     args[[keyword]] <- 2
     expect_identical(do.call(sharp_bounds, args)$question, keyword)
   }
+  by_order <- bounds_by_order(10, moments = moments, at_most = 2, exact = TRUE)
+  expect_identical(by_order$lower[3],
+                   sharp_bounds(10, moments = moments[1:3], at_most = 2, exact = TRUE)$lower$value)
+  # The refusals are the library's words, as every face gives them.
+  expect_error(sharp_bounds(10, moments = moments, at_least = 2, exactly = 1),
+               "at_least and exactly ask two questions; give one of at_least, exactly, at_most",
+               fixed = TRUE, class = "unionbound_argument_error")
+  expect_error(sharp_bounds(10, moments = moments, at_mots = 2), "unused argument (at_mots)",
+               fixed = TRUE, class = "unionbound_argument_error")
+  expect_error(bounds_by_order(10, moments = moments, exactly = 11),
+               class = "unionbound_argument_error")
   rows <- bounds_by_order(10, moments = moments)
   expect_identical(rows$k, 1:4)
   expect_identical(rows$upper[3], 0.98)

@@ -37,14 +37,15 @@ auto WithoutShortHint(const Step& step) {
 template <class T>
 void Bind(py::module_& module, const char* name) {
   py::class_<T> bound(module, name);
-  unionbound::FieldList<T>::Each([&bound](const char* field, auto member, unionbound::Faces) {
-    using Field = std::remove_cvref_t<decltype(std::declval<const T&>().*member)>;
-    if constexpr (std::is_enum_v<Field>) {
-      bound.def_property_readonly(field, [member](const T& value) {
-        return std::string(unionbound::to_string(value.*member));
-      });
+  unionbound::FieldList<T>::Each([&bound](const unionbound::Field<T>& field, auto member) {
+    using Held = std::remove_cvref_t<decltype(std::declval<const T&>().*member)>;
+    if constexpr (std::is_enum_v<Held>) {
+      bound.def_property_readonly(
+          field.name,
+          [member](const T& value) { return std::string(unionbound::to_string(value.*member)); },
+          field.description);
     } else {
-      bound.def_readonly(field, member);
+      bound.def_readonly(field.name, member, field.description);
     }
   });
 }
@@ -52,8 +53,8 @@ void Bind(py::module_& module, const char* name) {
 template <class T>
 std::vector<std::pair<std::string, bool>> FieldNames() {
   std::vector<std::pair<std::string, bool>> names;
-  unionbound::FieldList<T>::Each([&names](const char* field, auto, unionbound::Faces faces) {
-    names.emplace_back(field, faces == unionbound::Faces::kEvery);
+  unionbound::FieldList<T>::Each([&names](const unionbound::Field<T>& field, auto) {
+    names.emplace_back(field.name, field.faces == unionbound::Faces::kEvery);
   });
   return names;
 }

@@ -20,14 +20,12 @@ struct Shown {
   bool by_order = false;    // the rows by order, which the library computed
 };
 
-// The shortest decimal that reads back as the same double.
-
 // The text report on standard output.
 std::string TextReport(const Bounds& bounds, const Shown& shown);
 
-// The JSON report: n, m, arithmetic, question (when not the union), S, S_fractions, lower, upper,
-// by_order and classical when asked for, notes (what standard error says besides) and
-// no_distribution_reason (null when both bounds were found); one object.
+// The JSON report: the fields of the result as include/unionbound/fields.h lists them, with
+// "arithmetic" and the question (where it is not the union) after m, and the rows by order where
+// they were asked for; one object.
 Json JsonReport(const Bounds& bounds, const Shown& shown);
 
 // The rows by order as an SVG picture, titled with n and the question.

@@ -26,9 +26,9 @@ SEXP ToR(const T& value);
 template <class T>
 Rcpp::List StructToR(const T& value) {
   Rcpp::List list;
-  unionbound::FieldList<T>::Each([&](const char* name, auto member, unionbound::Faces faces) {
-    if (faces == unionbound::Faces::kEvery) {
-      list[name] = ToR(value.*member);
+  unionbound::FieldList<T>::Each([&](const unionbound::Field<T>& field, auto member) {
+    if (field.faces == unionbound::Faces::kEvery) {
+      list[field.name] = ToR(value.*member);
     }
   });
   return list;

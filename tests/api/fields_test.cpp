@@ -42,7 +42,7 @@ constexpr std::size_t FieldCount() {
 template <class T>
 std::size_t ListedCount() {
   std::size_t count = 0;
-  FieldList<T>::Each([&count](const char*, auto, Faces) { ++count; });
+  FieldList<T>::Each([&count](const Field<T>&, auto) { ++count; });
   return count;
 }
 
@@ -59,9 +59,9 @@ TEST(Fields, EveryFieldOfEachStructIsListed) {
 // Every field shown in every face is a key of `json`, the JSON of a T.
 template <class T>
 void ExpectKeys(const Json& json, const std::string& where) {
-  FieldList<T>::Each([&](const char* name, auto, Faces faces) {
-    if (faces == Faces::kEvery) {
-      EXPECT_TRUE(json.contains(name)) << where << " has no key " << name;
+  FieldList<T>::Each([&](const Field<T>& field, auto) {
+    if (field.faces == Faces::kEvery) {
+      EXPECT_TRUE(json.contains(field.name)) << where << " has no key " << field.name;
     }
   });
 }

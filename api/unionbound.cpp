@@ -449,6 +449,37 @@ std::string KeywordOf(Probability::Kind kind) {
   return TakesR(RowOf(kind)) ? Spelled(RowOf(kind).name, '_') : "";
 }
 
+Outcome OutcomeOf(const Bounds& bounds) {
+  const IndividualBounds& individual = bounds.individual;
+  const bool both = bounds.lower.found && bounds.upper.found;
+  const bool individual_fits =
+      !individual.given || (individual.lower.found && individual.upper.found);
+  // Data known only to within a tolerance are answered by the bounds that allow for it, though
+  // their sums as written may fit nothing.
+  const bool tolerant = individual.given && !individual.tolerance_fraction.empty();
+  if (!individual_fits || !(both || tolerant)) {
+    if (!both) {
+      const std::string& reason = bounds.no_distribution_reason;
+      return {Outcome::Status::kNoDistribution,
+              "the data fit no probability distribution" + (reason.empty() ? "" : ": " + reason)};
+    }
+    return {
+        Outcome::Status::kNoDistribution,
+        "the intersections fit no probability distribution: " + individual.no_distribution_reason};
+  }
+  if (!individual.gave_up.empty()) {
+    return {Outcome::Status::kTimeLimit,
+            "the bounds from every intersection: " + individual.gave_up +
+                "; the interval given holds, but a side not proved sharp may be narrower"};
+  }
+  if (!both) {
+    return {Outcome::Status::kAnswered,
+            "the bounds from every intersection found, within the tolerance; the sums as "
+            "written fit no probability distribution"};
+  }
+  return {Outcome::Status::kAnswered, "both bounds found"};
+}
+
 std::string QuestionNames(Naming naming) {
   std::string names;
   for (const QuestionKind& row : kQuestionKinds) {

@@ -109,6 +109,11 @@ PYBIND11_MODULE(_unionbound, module) {
     }
     return kinds;
   });
+  // How a result went, as the library decides it for every face: (success, status, message).
+  module.def("outcome", [](const unionbound::Bounds& bounds) {
+    const unionbound::Outcome outcome = unionbound::OutcomeOf(bounds);
+    return std::make_tuple(outcome.success(), static_cast<int>(outcome.status), outcome.message);
+  });
   module.def(
       "questions_refusal",
       [](const std::vector<std::string>& asked) {

@@ -435,13 +435,11 @@ int Run(const Arguments& options) {
               << individual.no_distribution_reason << "; no bound from every intersection exists"
               << std::endl;
   }
-  // Data known only to within a tolerance are answered by the bounds that allow for it, though
-  // their sums as written may fit nothing.
-  const bool tolerant = !individual.tolerance_fraction.empty();
-  if (!(both || tolerant) || !individual_found) {
+  const Outcome outcome = OutcomeOf(bounds);
+  if (outcome.status == Outcome::Status::kNoDistribution) {
     return exit_status::kNoDistribution;
   }
-  if (!individual.gave_up.empty()) {
+  if (outcome.status == Outcome::Status::kTimeLimit) {
     // The interval shown holds; a script must still not take it for the proved one.
     std::cerr << kProgram << "the bounds from every intersection: " << individual.gave_up
               << "; the interval shown holds, but a side not proved sharp may be narrower"

@@ -282,6 +282,24 @@ Bounds SharpBoundsFromIntersections(std::int32_t n, std::int32_t m,
                                     const std::vector<std::string>& probabilities,
                                     const Options& options = {});
 
+// How a computation went, decided here for every face: the batch program's exit status and the
+// Python and R results' success, status and message.
+struct Outcome {
+  enum class Status {
+    kAnswered = 0,        // both bounds found (with a tolerance: the bounds that allow for it)
+    kNoDistribution = 1,  // the data, or the intersections themselves, fit no distribution
+    kTimeLimit = 2,       // the time ran out before every intersection's bounds were proved
+  };
+  Status status = Status::kAnswered;
+  // The status in words, with the reason where there is one: "both bounds found", "the data fit
+  // no probability distribution: ...".
+  std::string message;
+
+  bool success() const { return status == Status::kAnswered; }
+};
+
+Outcome OutcomeOf(const Bounds& bounds);
+
 // The binomial moments S_1 .. S_m of such a file, as exact fractions; a file not read whole is
 // refused unless `accept_short`.
 std::vector<std::string> MomentsFromFile(const std::string& path, std::int32_t n, std::int32_t m,

@@ -7,6 +7,7 @@ import json
 import os
 import random
 import subprocess
+import warnings
 from fractions import Fraction
 from itertools import combinations
 
@@ -294,3 +295,30 @@ def test_crossed_bounds_fit_no_distribution():
     assert result.individual.lower.value is None and result.individual.methods == []
     assert ("the lower bound of each event's sums, 0.04306666666666667, lies above the upper "
             "bound of Hunter-Worsley, 0.01") in result.individual.no_distribution_reason
+
+
+# Each face says how a run went as the batch program's exit status does: 0 an answer, 5 data
+# that fit no distribution, 7 a time limit; with a tolerance, intersections that fit within it
+# are an answer though their sums as written fit nothing.
+@pytest.mark.parametrize("values,options,exit_status", [
+    ("0.5 0.4 0.3 0.2 0.1 0.1", {}, 0),
+    ("0.5 0.4 0.3 0.45 0.1 0.1", {}, 5),
+    ("0.5 0.5 0.5000001", {"tolerance": "1e-6"}, 0),
+    ("0.5 0.5 0.5000001", {}, 5),
+], ids=["answered", "no_distribution", "within_tolerance", "without_tolerance"])
+def test_success_and_status_as_the_batch_program_exits(tmp_path, values, options, exit_status):
+    if not BATCH:
+        pytest.skip("UNIONBOUND_BATCH names no batch program")
+    numbers = values.split()
+    n = 3 if len(numbers) == 6 else 2
+    path = tmp_path / "prob.txt"
+    path.write_text(values + "\n")
+    arguments = [BATCH, "--individual", "--n", str(n), "--m", "2", "--prob", str(path)]
+    for name, value in options.items():
+        arguments += ["--" + name, value]
+    run = subprocess.run(arguments, capture_output=True, text=True)
+    assert run.returncode == exit_status, run.stderr
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", unionbound.UnionboundWarning)
+        result = unionbound.sharp_bounds(n, file=path, m=2, individual=True, **options)
+    assert (result.success, result.status) == {0: (True, 0), 5: (False, 1)}[exit_status]

@@ -542,29 +542,8 @@ def _bounds(result: Any, exact: bool, question: Tuple[str, int]) -> Bounds[Any]:
 
 
 def _outcome(result: Any) -> Dict[str, Any]:
-    individual = result.individual
-    if result.lower.found and result.upper.found:
-        if individual.given and not (individual.lower.found and individual.upper.found):
-            return dict(
-                success=False,
-                status=1,
-                message="the intersections fit no probability distribution: "
-                + individual.no_distribution_reason,
-            )
-        if individual.given and individual.gave_up:
-            return dict(
-                success=False,
-                status=2,
-                message="the bounds from every intersection: " + individual.gave_up
-                + "; the interval given holds, but a side not proved sharp may be narrower",
-            )
-        return dict(success=True, status=0, message="both bounds found")
-    reason = result.no_distribution_reason
-    return dict(
-        success=False,
-        status=1,
-        message="the data fit no probability distribution" + (f": {reason}" if reason else ""),
-    )
+    success, status, message = _unionbound.outcome(result)
+    return dict(success=success, status=status, message=message)
 
 
 def _intersection_list(n: int, intersections: Any) -> Tuple[int, List[str]]:

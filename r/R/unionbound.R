@@ -216,29 +216,6 @@
 # carrying the best interval found.
 .ub_result <- function(value, exact, question, individual, classical, call) {
   .ub_warn(value$notes, call)
-  individual_fits <- !individual || value$individual$lower$status != "infeasible"
-  late <- individual_fits && individual && nzchar(value$individual$gave_up)
-  both <- value$lower$status == "optimal" && value$upper$status == "optimal"
-  # With a tolerance the answer is the bounds that allow for it: the sums as written may fit
-  # nothing where the data moved within it fit.
-  tolerant <- individual && nzchar(value$individual$tolerance_fraction)
-  success <- individual_fits && (both || tolerant) && !late
-  message <- if (late && (both || tolerant)) {
-    paste0("the bounds from every intersection: ", value$individual$gave_up,
-           "; the interval given holds, but a side not proved sharp may be narrower")
-  } else if (tolerant && individual_fits) {
-    if (both) "both bounds found" else
-      paste0("the bounds from every intersection found, within the tolerance; the sums as ",
-             "written fit no probability distribution")
-  } else if (!both) {
-    paste0("the data fit no probability distribution",
-           if (nzchar(value$no_distribution_reason)) paste0(": ", value$no_distribution_reason))
-  } else if (!individual_fits) {
-    paste0("the intersections fit no probability distribution: ",
-           value$individual$no_distribution_reason)
-  } else {
-    "both bounds found"
-  }
   result <- structure(list(
     n = value$n, m = value$m,
     question = question$kind,
@@ -254,15 +231,15 @@
     read_whole = value$read_whole,
     not_read_whole_reason = value$not_read_whole_reason,
     no_distribution_reason = value$no_distribution_reason,
-    success = success,
-    status = if (success) 0L else if (late && (both || tolerant)) 2L else 1L,
-    message = message),
+    success = value$success,
+    status = value$status,
+    message = value$message),
     class = "unionbound_bounds")
   if (result$status == 2L) {
-    .ub_stop("unionbound_time_limit", message, call, result = result)
+    .ub_stop("unionbound_time_limit", result$message, call, result = result)
   }
   if (!result$success) {
-    .ub_stop("unionbound_no_distribution", message, call, result = result)
+    .ub_stop("unionbound_no_distribution", result$message, call, result = result)
   }
   result
 }

@@ -67,6 +67,14 @@ SEXP ToR(const T& value) {
   } else if constexpr (std::is_same_v<T, unionbound::Probability>) {
     return Rcpp::List::create(Rcpp::Named("kind") = std::string(unionbound::to_string(value.kind)),
                               Rcpp::Named("r") = value.r);
+  } else if constexpr (std::is_same_v<T, unionbound::Bounds>) {
+    // With how it went, as the library decides it for every face.
+    Rcpp::List list = StructToR(value);
+    const unionbound::Outcome outcome = unionbound::OutcomeOf(value);
+    list["success"] = outcome.success();
+    list["status"] = static_cast<int>(outcome.status);
+    list["message"] = outcome.message;
+    return list;
   } else {
     return StructToR(value);
   }

@@ -200,13 +200,13 @@ IndividualBound IndividualOf(const IntersectionBounds& found, std::size_t place)
   if (found.atoms_solved && best.method == "every atom") {
     const AtomBound& atoms = found.atoms[best.side];
     out.atoms = static_cast<std::int64_t>(atoms.distribution.size());
-    out.basis_changes = atoms.pivots;
+    out.basis_changes = atoms.basis_changes;
     out.seconds = atoms.seconds;
   } else if (best.method == "Hunter-Worsley" && best.sharp) {
     out.atoms = static_cast<std::int64_t>(found.tree.atoms.size());
   } else if (found.columns_solved && best.method == "every atom") {
     out.atoms = static_cast<std::int64_t>(found.columns[best.side].distribution.size());
-    out.basis_changes = found.columns.pivots;
+    out.basis_changes = found.columns.basis_changes;
     out.seconds = found.columns.seconds;
   }
   return out;

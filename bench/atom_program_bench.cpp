@@ -74,7 +74,8 @@ void SolveEveryIntersection(benchmark::State& state, double share) {
   }
   state.counters["lower"] = interval.lower.value.get_d();
   state.counters["upper"] = interval.upper.value.get_d();
-  state.counters["pivots"] = static_cast<double>(interval.lower.pivots + interval.upper.pivots);
+  state.counters["basis_changes"] =
+      static_cast<double>(interval.lower.basis_changes + interval.upper.basis_changes);
 }
 
 void EveryIntersection(benchmark::State& state) {
@@ -117,7 +118,7 @@ void Columns(benchmark::State& state) {
       both ? Rational(interval.upper.value - interval.lower.value).get_d() : -1.0;
   state.counters["sharp"] =
       ((interval.lower.sharp ? 1.0 : 0.0) + (interval.upper.sharp ? 1.0 : 0.0)) / 2;
-  state.counters["pivots"] = static_cast<double>(interval.pivots);
+  state.counters["basis_changes"] = static_cast<double>(interval.basis_changes);
 }
 
 // The program over every atom listed on the same system, for the sizes it takes.
@@ -133,7 +134,8 @@ void AtomsListed(benchmark::State& state) {
   state.counters["lower"] = interval.lower.value.get_d();
   state.counters["upper"] = interval.upper.value.get_d();
   state.counters["width"] = Rational(interval.upper.value - interval.lower.value).get_d();
-  state.counters["pivots"] = static_cast<double>(interval.lower.pivots + interval.upper.pivots);
+  state.counters["basis_changes"] =
+      static_cast<double>(interval.lower.basis_changes + interval.upper.basis_changes);
 }
 
 // The interval of the methods of polynomial time (each event's sums, the sums' sharp bounds and

@@ -37,8 +37,8 @@ void Solve(benchmark::State& state, const Question& question, std::int32_t n,
     benchmark::DoNotOptimize(low.value.get_mpq_t());
     benchmark::DoNotOptimize(high.value.get_mpq_t());
   }
-  state.counters["pivots_min"] = static_cast<double>(low.pivots);
-  state.counters["pivots_max"] = static_cast<double>(high.pivots);
+  state.counters["basis_changes_min"] = static_cast<double>(low.basis_changes);
+  state.counters["basis_changes_max"] = static_cast<double>(high.basis_changes);
   state.counters["min"] = low.value.get_d();
   state.counters["max"] = high.value.get_d();
 }

@@ -137,7 +137,7 @@ void Walked(benchmark::State& state, const Shape& shape, std::int32_t n) {
             SolveMomentProgram(side == Side::kLower ? Goal::kMinimum : Goal::kMaximum,
                                shape.question, n, S, Pricing::kRoots, FirstPhaseStart::kNearMean);
         found = found && result.status == SolveEnd::kOptimal;
-        changes += result.pivots;
+        changes += result.basis_changes;
       }
     }
     state.counters["found"] = found;

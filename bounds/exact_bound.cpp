@@ -40,7 +40,7 @@ ExactBound SolvedBound(Side side, const Question& question, std::int32_t n,
     bound.value = result.value;
     bound.basis = result.basis;
     bound.solution = result.distribution;
-    bound.basis_changes = result.pivots;
+    bound.basis_changes = result.basis_changes;
     return bound;
   }
   const BoundWalkOf<Rational> walk = ExactSharpBound(

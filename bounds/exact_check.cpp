@@ -104,7 +104,7 @@ BoundWalkOf<Rational> ExactSharpBound(Side side, const UnionProgramOf<Rational>&
   // and proves infeasibility from the program itself, has the last word.
   const MomentProgramResult general = SolveMomentProgram(
       side == Side::kLower ? Goal::kMinimum : Goal::kMaximum, kUnion, program.n, program.S);
-  walk.basis_changes += general.pivots;
+  walk.basis_changes += general.basis_changes;
   if (general.status == SolveEnd::kInfeasible) {
     walk.end = SolveEnd::kInfeasible;
     return walk;
@@ -139,6 +139,7 @@ CheckedBound CheckSharpBound(Side side, const BoundWalk& double_walk,
     case SolveEnd::kStartNotFeasible:
     case SolveEnd::kStartSingular:
     case SolveEnd::kGaveUp:
+    case SolveEnd::kBrokeDown:
       checked.check = BoundCheck::kUndecided;
       break;
   }

@@ -93,7 +93,7 @@ std::pair<Column, int> FirstImprovingSlack(const AtomData& data, const IntegerSo
 }  // namespace
 
 ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vector<Column> basic,
-                      std::int64_t& pivots, const Deadline& deadline) {
+                      std::int64_t& basis_changes, const Deadline& deadline) {
   const std::size_t size = data.size();
   const Objective repair{true, objective.goal};
   const bool slacks = data.tolerance_scaled > 0;
@@ -265,7 +265,7 @@ ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vec
       return run;
     }
     stalled = least.step == 0 ? stalled + 1 : 0;
-    ++pivots;
+    ++basis_changes;
     if (data.Slack(entering)) {
       mpz_class& now = at[data.RowOfSlack(entering)];
       if (leaving < 0) {

@@ -35,6 +35,6 @@ struct ExactRun {
 // a few are needed, but data the doubles cannot tell from degenerate may need thousands, each of
 // milliseconds. A run still going at the deadline ends `kGaveUp`.
 ExactRun ExactSimplex(const AtomData& data, const Objective& objective, std::vector<Column> basic,
-                      std::int64_t& pivots, const Deadline& deadline = Deadline::max());
+                      std::int64_t& basis_changes, const Deadline& deadline = Deadline::max());
 
 }  // namespace unionbound::atoms

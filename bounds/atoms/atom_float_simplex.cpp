@@ -15,11 +15,11 @@ class FloatSimplex::State {
   explicit State(const AtomData& data) : tableau_(data), dual_(tableau_), primal_(tableau_) {}
 
   std::vector<Column> Run(const Objective& objective, const std::vector<Column>& start,
-                          std::int64_t& pivots) {
+                          std::int64_t& basis_changes) {
     if (!mixture_fails_) {
       tableau_.SetBasis(start);
       std::vector<Column> mixed =
-          PrimalThenMend(objective, start, Mixed(), !objective.phase_one, pivots);
+          PrimalThenMend(objective, start, Mixed(), !objective.phase_one, basis_changes);
       if (Feasible()) {
         return mixed;
       }
@@ -29,17 +29,17 @@ class FloatSimplex::State {
       mixture_fails_ = true;
     }
     tableau_.SetBasis(start);
-    return PrimalThenMend(objective, start, tableau_.data.b, !objective.phase_one, pivots);
+    return PrimalThenMend(objective, start, tableau_.data.b, !objective.phase_one, basis_changes);
   }
 
   std::vector<Column> RunFeasible(const Objective& objective, const std::vector<Column>& start,
-                                  std::int64_t& pivots) {
+                                  std::int64_t& basis_changes) {
     tableau_.SetBasis(start);
-    return PrimalThenMend(objective, start, Lifted(), false, pivots);
+    return PrimalThenMend(objective, start, Lifted(), false, basis_changes);
   }
 
   std::vector<Column> RunDual(const Objective& objective, const std::vector<Column>& start,
-                              std::int64_t& pivots) {
+                              std::int64_t& basis_changes) {
     tableau_.SetBasis(start);
     tableau_.basis.SetData(tableau_.data.b);
     if (!tableau_.Reinvert()) {
@@ -49,12 +49,12 @@ class FloatSimplex::State {
     // otherwise tie at ratio 0 on most steps and wander among bases of one dual solution.
     tableau_.pricing.MoveCosts(objective);
     dual_.StartSteep();
-    dual_.Run(objective, pivots, 50 * tableau_.basis.size() + 1000);
+    dual_.Run(objective, basis_changes, 50 * tableau_.basis.size() + 1000);
     dual_.StopSteep();
     tableau_.pricing.ClearMovedCosts();
     tableau_.pricing.Forget();
     if (!dual_.broke_down()) {
-      Mend(objective, pivots);
+      Mend(objective, basis_changes);
     }
     return tableau_.basis.basic();
   }
@@ -68,20 +68,20 @@ class FloatSimplex::State {
   // a basis cannot be factored.
   std::vector<Column> PrimalThenMend(const Objective& objective, const std::vector<Column>& start,
                                      std::vector<double> moved, bool drive_out,
-                                     std::int64_t& pivots) {
+                                     std::int64_t& basis_changes) {
     tableau_.basis.SetData(std::move(moved));
     if (!tableau_.Reinvert()) {
       return start;
     }
     if (drive_out) {
-      primal_.DriveOutArtificials(pivots);
+      primal_.DriveOutArtificials(basis_changes);
     }
-    primal_.Run(objective, pivots);
+    primal_.Run(objective, basis_changes);
     tableau_.basis.SetData(tableau_.data.b);
     if (!tableau_.Reinvert()) {
       return start;
     }
-    Mend(objective, pivots);
+    Mend(objective, basis_changes);
     return tableau_.basis.basic();
   }
 
@@ -103,11 +103,11 @@ class FloatSimplex::State {
 
   // On the true data: dual steps to mend basic values below 0, primal steps to mend reduced
   // costs below 0, by turns until neither finds anything to mend.
-  void Mend(const Objective& objective, std::int64_t& pivots) {
+  void Mend(const Objective& objective, std::int64_t& basis_changes) {
     const std::size_t size = tableau_.basis.size();
     for (int round = 0; round < 8; ++round) {
-      const bool dual = dual_.Run(objective, pivots, 4 * size + 100);
-      const bool primal = primal_.Run(objective, pivots);
+      const bool dual = dual_.Run(objective, basis_changes, 4 * size + 100);
+      const bool primal = primal_.Run(objective, basis_changes);
       if (!dual && !primal) {
         break;
       }
@@ -150,19 +150,20 @@ FloatSimplex::FloatSimplex(const AtomData& data) : state_(std::make_unique<State
 FloatSimplex::~FloatSimplex() = default;
 
 std::vector<Column> FloatSimplex::Run(const Objective& objective, const std::vector<Column>& start,
-                                      std::int64_t& pivots) {
-  return state_->Run(objective, start, pivots);
+                                      std::int64_t& basis_changes) {
+  return state_->Run(objective, start, basis_changes);
 }
 
 std::vector<Column> FloatSimplex::RunFeasible(const Objective& objective,
                                               const std::vector<Column>& start,
-                                              std::int64_t& pivots) {
-  return state_->RunFeasible(objective, start, pivots);
+                                              std::int64_t& basis_changes) {
+  return state_->RunFeasible(objective, start, basis_changes);
 }
 
 std::vector<Column> FloatSimplex::RunDual(const Objective& objective,
-                                          const std::vector<Column>& start, std::int64_t& pivots) {
-  return state_->RunDual(objective, start, pivots);
+                                          const std::vector<Column>& start,
+                                          std::int64_t& basis_changes) {
+  return state_->RunDual(objective, start, basis_changes);
 }
 
 bool FloatSimplex::Feasible() const {

@@ -30,7 +30,7 @@ class FloatSimplex {
   // below 0 and primal steps to finish. Where that ends on a basis that is not feasible, the
   // steps run again on the true data alone, as do every later run's.
   std::vector<Column> Run(const Objective& objective, const std::vector<Column>& start,
-                          std::int64_t& pivots);
+                          std::int64_t& basis_changes);
 
   // From a basis that is dual feasible for the objective on the true data (every reduced cost at
   // or above 0): dual steps, each pricing all 2^n atoms, until the basic values are all at or
@@ -38,13 +38,13 @@ class FloatSimplex {
   // millionth for the dual steps, which would otherwise tie on most steps; the steps after take
   // the move off.
   std::vector<Column> RunDual(const Objective& objective, const std::vector<Column>& start,
-                              std::int64_t& pivots);
+                              std::int64_t& basis_changes);
 
   // From a basis feasible on the true data: primal steps on data moved so that each basic value
   // of the start is a ten-thousandth larger (still feasible, no longer degenerate), then the
   // steps of Run on the true data.
   std::vector<Column> RunFeasible(const Objective& objective, const std::vector<Column>& start,
-                                  std::int64_t& pivots);
+                                  std::int64_t& basis_changes);
 
   // Whether the last run ended on a basis the doubles take for feasible: its artificial
   // columns (of either phase) at 0 and its atoms at or above 0, within the tolerance.

@@ -69,10 +69,10 @@ AtomBound BoundOf(const AtomData& data, const ExactRun& run) {
 // mended by the run itself.
 ExactRun ExactFrom(const AtomData& data, const Objective& objective,
                    const std::vector<Column>& start, const std::vector<Column>& fallback,
-                   std::int64_t& pivots, const Deadline& deadline) {
-  ExactRun run = ExactSimplex(data, objective, start, pivots, deadline);
+                   std::int64_t& basis_changes, const Deadline& deadline) {
+  ExactRun run = ExactSimplex(data, objective, start, basis_changes, deadline);
   if (run.end == SolveEnd::kStartSingular && start != fallback) {
-    run = ExactSimplex(data, objective, fallback, pivots, deadline);
+    run = ExactSimplex(data, objective, fallback, basis_changes, deadline);
   }
   return run;
 }
@@ -138,12 +138,12 @@ std::vector<Column> DualStart(const AtomData& data, Goal goal) {
 // The doubles' basis for the smallest value from the artificial basis: their first phase, then
 // their second where the first ends feasible. The artificial basis without the doubles.
 std::vector<Column> FloatLowest(const AtomData& data, FloatSimplex& simplex, bool floats,
-                                std::int64_t& pivots) {
+                                std::int64_t& basis_changes) {
   std::vector<Column> guess = ArtificialBasis(data);
   if (floats) {
-    guess = simplex.Run(Objective{true, Goal::kMinimum}, guess, pivots);
+    guess = simplex.Run(Objective{true, Goal::kMinimum}, guess, basis_changes);
     if (simplex.Feasible()) {
-      guess = simplex.Run(Objective{false, Goal::kMinimum}, guess, pivots);
+      guess = simplex.Run(Objective{false, Goal::kMinimum}, guess, basis_changes);
     }
   }
   return guess;
@@ -151,11 +151,11 @@ std::vector<Column> FloatLowest(const AtomData& data, FloatSimplex& simplex, boo
 
 // The smallest value from the artificial basis: the doubles' two phases, then their basis
 // proved (and mended) exactly.
-ExactRun TwoPhases(const AtomData& data, FloatSimplex& simplex, bool floats, std::int64_t& pivots,
-                   const Deadline& deadline) {
-  const std::vector<Column> guess = FloatLowest(data, simplex, floats, pivots);
-  return ExactFrom(data, Objective{false, Goal::kMinimum}, guess, ArtificialBasis(data), pivots,
-                   deadline);
+ExactRun TwoPhases(const AtomData& data, FloatSimplex& simplex, bool floats,
+                   std::int64_t& basis_changes, const Deadline& deadline) {
+  const std::vector<Column> guess = FloatLowest(data, simplex, floats, basis_changes);
+  return ExactFrom(data, Objective{false, Goal::kMinimum}, guess, ArtificialBasis(data),
+                   basis_changes, deadline);
 }
 
 // y . b / (the sum of |y_i| over the rows of intersections): for duals y with y . a <= 0 for
@@ -186,14 +186,15 @@ AtomInterval ToleranceInterval(const AtomData& data, FloatSimplex& simplex, bool
   std::vector<Column> guess;
   for (const Goal goal : {Goal::kMinimum, Goal::kMaximum}) {
     const auto start = std::chrono::steady_clock::now();
-    std::int64_t pivots = 0;
+    std::int64_t basis_changes = 0;
     const Objective objective{false, goal};
     if (goal == Goal::kMinimum) {
-      guess = FloatLowest(data, simplex, floats, pivots);
+      guess = FloatLowest(data, simplex, floats, basis_changes);
     } else if (floats) {
-      guess = simplex.Run(objective, guess, pivots);
+      guess = simplex.Run(objective, guess, basis_changes);
     }
-    const ExactRun run = ExactFrom(data, objective, guess, ArtificialBasis(data), pivots, deadline);
+    const ExactRun run =
+        ExactFrom(data, objective, guess, ArtificialBasis(data), basis_changes, deadline);
     if (run.end == SolveEnd::kInfeasible) {
       return Infeasible("the probabilities given fit no distribution of the " +
                         std::to_string(data.n) + " events even when each is moved by up to " +
@@ -204,7 +205,7 @@ AtomInterval ToleranceInterval(const AtomData& data, FloatSimplex& simplex, bool
     }
     AtomBound& bound = interval[goal == Goal::kMinimum ? Side::kLower : Side::kUpper];
     bound = BoundOf(data, run);
-    bound.pivots = pivots;
+    bound.basis_changes = basis_changes;
     bound.seconds = SecondsSince(start);
   }
   return interval;
@@ -313,13 +314,13 @@ Rational SmallestTolerance(std::int32_t n, std::int32_t m, const std::vector<Rat
   const Objective feasible{true, Goal::kMinimum};
   AtomData data = MakeData(kUnion, n, order, values);
   std::vector<Column> basis = ArtificialBasis(data);
-  std::int64_t pivots = 0;
+  std::int64_t basis_changes = 0;
   if (method == AtomMethod::kFloatThenExact) {
     FloatSimplex simplex(data);
     simplex.SetDeadline(deadline);
-    basis = simplex.Run(feasible, basis, pivots);
+    basis = simplex.Run(feasible, basis, basis_changes);
   }
-  ExactRun run = ExactFrom(data, feasible, basis, ArtificialBasis(data), pivots, deadline);
+  ExactRun run = ExactFrom(data, feasible, basis, ArtificialBasis(data), basis_changes, deadline);
   // Each proof that nothing fits gives a tolerance that is needed; the next run allows that
   // much, and either fits (the smallest, then) or proves a larger one needed (Dinkelbach's
   // steps on the ratio, each from the last basis).
@@ -332,7 +333,7 @@ Rational SmallestTolerance(std::int32_t n, std::int32_t m, const std::vector<Rat
     needed = next;
     std::vector<Column> last = run.basic;
     data = MakeData(kUnion, n, order, values, needed);
-    run = ExactFrom(data, feasible, last, ArtificialBasis(data), pivots, deadline);
+    run = ExactFrom(data, feasible, last, ArtificialBasis(data), basis_changes, deadline);
   }
   if (run.end != SolveEnd::kOptimal) {
     return Rational(-1);
@@ -380,7 +381,7 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   // optimum. A first side at the question's own limit (the smallest 1, the largest 0) settles
   // the other: the same distribution.
   auto start = std::chrono::steady_clock::now();
-  std::int64_t pivots = 0;
+  std::int64_t basis_changes = 0;
   ExactRun first_run;
   Goal first_goal = Goal::kMinimum;
   const std::vector<Goal> dual_goals = GivenAtomsDualFeasible(data);
@@ -389,11 +390,11 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
     first_goal = DualStart(data, Goal::kMinimum).empty() ? dual_goals.front() : Goal::kMinimum;
     const Objective objective{false, first_goal};
     const std::vector<Column> guess =
-        simplex.RunDual(objective, DualStart(data, first_goal), pivots);
+        simplex.RunDual(objective, DualStart(data, first_goal), basis_changes);
     // Dual steps that broke down leave a basis far from feasible, which the exact pivots would
     // mend one slow step at a time: the two phases start afresh instead.
     if (simplex.Feasible()) {
-      first_run = ExactSimplex(data, objective, guess, pivots, deadline);
+      first_run = ExactSimplex(data, objective, guess, basis_changes, deadline);
     }
   }
   const bool from_dual_start = first_run.end == SolveEnd::kOptimal;
@@ -402,53 +403,55 @@ AtomInterval SolveAtomInterval(const Question& question, std::int32_t n, std::in
   }
   if (!from_dual_start) {
     first_goal = Goal::kMinimum;
-    first_run = TwoPhases(data, simplex, floats, pivots, deadline);
+    first_run = TwoPhases(data, simplex, floats, basis_changes, deadline);
     if (first_run.end != SolveEnd::kOptimal) {
       return Unsolved(data, first_run);
     }
   }
   AtomBound& first_bound = interval[first_goal == Goal::kMinimum ? Side::kLower : Side::kUpper];
   first_bound = BoundOf(data, first_run);
-  first_bound.pivots = pivots;
+  first_bound.basis_changes = basis_changes;
   first_bound.seconds = SecondsSince(start);
   if (first_bound.value == (first_goal == Goal::kMinimum ? 1 : 0)) {
     // No distribution counts more than all of it, or less than none of it.
     AtomBound& other = interval[first_goal == Goal::kMinimum ? Side::kUpper : Side::kLower];
     other = first_bound;
-    other.pivots = 0;
+    other.basis_changes = 0;
     other.seconds = 0.0;
     return interval;
   }
 
   start = std::chrono::steady_clock::now();
-  std::int64_t second_pivots = 0;
+  std::int64_t second_basis_changes = 0;
   const Goal second_goal = first_goal == Goal::kMinimum ? Goal::kMaximum : Goal::kMinimum;
   const Objective second_objective{false, second_goal};
   ExactRun second_run;
   if (const std::vector<Column> second_start = DualStart(data, second_goal);
       from_dual_start && !second_start.empty()) {
     const std::vector<Column> guess =
-        simplex.RunDual(second_objective, second_start, second_pivots);
+        simplex.RunDual(second_objective, second_start, second_basis_changes);
     if (simplex.Feasible()) {
-      second_run = ExactSimplex(data, second_objective, guess, second_pivots, deadline);
+      second_run = ExactSimplex(data, second_objective, guess, second_basis_changes, deadline);
     }
   }
   if (from_dual_start && second_run.end != SolveEnd::kOptimal) {
     const std::vector<Column> guess =
-        simplex.RunFeasible(second_objective, first_run.basic, second_pivots);
-    second_run = ExactSimplex(data, second_objective, guess, second_pivots, deadline);
+        simplex.RunFeasible(second_objective, first_run.basic, second_basis_changes);
+    second_run = ExactSimplex(data, second_objective, guess, second_basis_changes, deadline);
   }
   if (second_run.end != SolveEnd::kOptimal) {
     const std::vector<Column> guess =
-        floats ? simplex.Run(second_objective, first_run.basic, second_pivots) : first_run.basic;
-    second_run = ExactFrom(data, second_objective, guess, first_run.basic, second_pivots, deadline);
+        floats ? simplex.Run(second_objective, first_run.basic, second_basis_changes)
+               : first_run.basic;
+    second_run =
+        ExactFrom(data, second_objective, guess, first_run.basic, second_basis_changes, deadline);
   }
   if (second_run.end != SolveEnd::kOptimal) {
     return Unsolved(data, second_run);
   }
   AtomBound& second_bound = interval[second_goal == Goal::kMinimum ? Side::kLower : Side::kUpper];
   second_bound = BoundOf(data, second_run);
-  second_bound.pivots = second_pivots;
+  second_bound.basis_changes = second_basis_changes;
   second_bound.seconds = SecondsSince(start);
   return interval;
 }

@@ -50,7 +50,7 @@ struct AtomBound {
   // The atoms of positive probability in the distribution that attains the value, as bit masks
   // of the events that occur, each with its probability.
   std::vector<std::pair<std::uint32_t, Rational>> distribution;
-  std::int64_t pivots = 0;  // basis changes, in doubles and exactly
+  std::int64_t basis_changes = 0;  // basis changes, in doubles and exactly
   double seconds = 0.0;
 };
 

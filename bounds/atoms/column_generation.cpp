@@ -12,6 +12,7 @@
 
 #include "bounds/atoms/atom_search.h"
 #include "bounds/common/clock.h"
+#include "bounds/common/solve_end.h"
 #include "moments/file_subsets.h"
 #include "numeric/modular_solve.h"
 
@@ -149,8 +150,6 @@ constexpr Column kArtificial = -1;
 
 enum class Phase { kOne, kTwo };
 
-enum class MasterEnd { kOptimal, kTimeUp, kFailed };
-
 // The restricted program over the pool of atoms, in doubles, with the basis's inverse dense.
 class Master {
  public:
@@ -203,17 +202,17 @@ class Master {
 
   // Minimises the artificial columns' sum (phase one) or sign times the question's probability,
   // from the basis there is, feasible for the data there are.
-  MasterEnd Solve(Phase phase, int sign, const Deadline& deadline) {
+  SolveEnd Solve(Phase phase, int sign, const Deadline& deadline) {
     phase_ = phase;
     sign_ = sign;
     std::int64_t stalls = 0;
     std::vector<double> y;
     for (std::int64_t step = 0;; ++step) {
       if (Passed(deadline)) {
-        return MasterEnd::kTimeUp;
+        return SolveEnd::kGaveUp;
       }
       if (step > 0 && step % Refresh() == 0 && !Reinvert()) {
-        return MasterEnd::kFailed;
+        return SolveEnd::kBrokeDown;
       }
       // The duals are carried through each pivot, and worked out afresh now and then against
       // the drift.
@@ -230,14 +229,14 @@ class Master {
           }
         }
         if (!entering) {
-          return search.complete ? MasterEnd::kOptimal : MasterEnd::kTimeUp;
+          return search.complete ? SolveEnd::kOptimal : SolveEnd::kGaveUp;
         }
       }
       const auto q = static_cast<Column>(*entering);
       const std::vector<double> d = Direction(rows_of_[*entering]);
       const std::optional<std::size_t> leaving = Leaving(d);
       if (!leaving) {
-        return MasterEnd::kFailed;
+        return SolveEnd::kBrokeDown;
       }
       const double theta = basis_[*leaving] < 0 && phase == Phase::kTwo
                                ? 0.0
@@ -388,7 +387,7 @@ class Master {
     return g;
   }
 
-  std::int64_t pivots() const { return pivots_; }
+  std::int64_t basis_changes() const { return basis_changes_; }
   std::size_t atoms() const { return pool_.size(); }
   const std::vector<Column>& basis() const { return basis_; }
   WideAtom atom(Column column) const { return pool_[static_cast<std::size_t>(column)]; }
@@ -524,7 +523,7 @@ class Master {
     if (entering >= 0) {
       basic_[static_cast<std::size_t>(entering)] = 1;
     }
-    ++pivots_;
+    ++basis_changes_;
   }
 
   // Pivots between fresh inversions, each of which costs about size^3; none past 2500 rows,
@@ -603,7 +602,7 @@ class Master {
   std::vector<std::uint8_t> counted_;
   std::vector<std::uint8_t> basic_;
   std::unordered_set<WideAtom> in_pool_;
-  std::int64_t pivots_ = 0;
+  std::int64_t basis_changes_ = 0;
 };
 
 // The exact data: b times `scale`, whole numbers.
@@ -835,9 +834,9 @@ ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t
     return DeadlineAfter(std::max(1e-6, left * fraction));
   };
   Master master(rows, question, Mixed(rows, b));
-  const MasterEnd first = master.Solve(Phase::kOne, 1, share(0.4));
-  if (first != MasterEnd::kOptimal || master.Objective() > 1e-7) {
-    if (first == MasterEnd::kOptimal) {
+  const SolveEnd first = master.Solve(Phase::kOne, 1, share(0.4));
+  if (first != SolveEnd::kOptimal || master.Objective() > 1e-7) {
+    if (first == SolveEnd::kOptimal) {
       // Proved where some duals y give y . b above y . a for every atom: a distribution would
       // make y . b an average of those.
       const std::vector<double> y = master.Duals();
@@ -849,7 +848,7 @@ ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t
                                           std::to_string(std::min(order, 3)) + " of them do";
       }
     }
-    interval.pivots = master.pivots();
+    interval.basis_changes = master.basis_changes();
     interval.atoms = static_cast<std::int64_t>(master.atoms());
     interval.seconds = SecondsSince(start);
     return interval;
@@ -870,9 +869,9 @@ ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t
     }
     // The steps on the mixed data, whose bases are not degenerate; their optimum is then
     // mended for the data themselves, and the steps go on from there, few if any.
-    MasterEnd end = master.Solve(Phase::kTwo, sign, steps_deadline);
+    SolveEnd end = master.Solve(Phase::kTwo, sign, steps_deadline);
     std::vector<double> y = master.Duals();
-    if (end == MasterEnd::kOptimal) {
+    if (end == SolveEnd::kOptimal) {
       if (side == Side::kLower) {
         mixed_feasible = master.Save();
       }
@@ -881,11 +880,11 @@ ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t
         end = master.Solve(Phase::kTwo, sign, steps_deadline);
         y = master.Duals();
       } else {
-        end = MasterEnd::kFailed;
+        end = SolveEnd::kBrokeDown;
       }
     }
     std::optional<ColumnBound> proved;
-    if (end == MasterEnd::kOptimal) {
+    if (end == SolveEnd::kOptimal) {
       proved = Prove(master, rows, question, sign, data, proof_deadline);
     }
     ColumnBound& bound = interval[side];
@@ -904,7 +903,7 @@ ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t
                                          : std::min(bound.value, Rational(1));
     }
   }
-  interval.pivots = master.pivots();
+  interval.basis_changes = master.basis_changes();
   interval.atoms = static_cast<std::int64_t>(master.atoms());
   interval.seconds = SecondsSince(start);
   return interval;

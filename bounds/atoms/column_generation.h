@@ -47,7 +47,7 @@ struct ColumnBound {
 struct ColumnInterval : Interval<ColumnBound> {
   // Proved: the data fit no distribution (then neither side is found).
   std::string no_distribution_reason;
-  std::int64_t pivots = 0;
+  std::int64_t basis_changes = 0;
   std::int64_t atoms = 0;  // brought into the program
   double seconds = 0.0;
 };

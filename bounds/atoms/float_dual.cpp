@@ -124,7 +124,8 @@ void FloatDualSteps::StopSteep() {
   moved_by_ = 0.0;
 }
 
-bool FloatDualSteps::Run(const Objective& objective, std::int64_t& pivots, std::size_t most_steps) {
+bool FloatDualSteps::Run(const Objective& objective, std::int64_t& basis_changes,
+                         std::size_t most_steps) {
   FloatBasis& basis = tableau_.basis;
   FloatPricing& pricing = tableau_.pricing;
   const AtomData& data = tableau_.data;
@@ -177,7 +178,7 @@ bool FloatDualSteps::Run(const Objective& objective, std::int64_t& pivots, std::
     }
     tableau_.Pivot(r, alpha, basis.x(r) / alpha[r], entering);
     moved = true;
-    ++pivots;
+    ++basis_changes;
     if (steep_) {
       MoveReduced(entering);
       // Dual steps never lower the objective but for the tolerance of Harris's test. Where
@@ -204,7 +205,7 @@ bool FloatDualSteps::Run(const Objective& objective, std::int64_t& pivots, std::
       }
       highest = std::max(highest, value);
     }
-    if (steep_ ? ++since_inversion >= steep_refresh_ : pivots % tableau_.Refresh() == 0) {
+    if (steep_ ? ++since_inversion >= steep_refresh_ : basis_changes % tableau_.Refresh() == 0) {
       if (!tableau_.Reinvert()) {
         break;
       }

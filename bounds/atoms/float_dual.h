@@ -19,7 +19,7 @@ class FloatDualSteps {
 
   // Dual steps while a basic value lies below 0 (or an artificial one of the second phase away
   // from 0), at most `most_steps`; whether any was taken.
-  bool Run(const Objective& objective, std::int64_t& pivots, std::size_t most_steps);
+  bool Run(const Objective& objective, std::int64_t& basis_changes, std::size_t most_steps);
 
   // The steep steps of a run from a dual start: the leaving row by the dual steepest edge, the
   // entering atom from all 2^n by Harris's test, each reduced cost kept through the pivots, and

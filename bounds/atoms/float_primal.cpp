@@ -5,7 +5,7 @@
 
 namespace unionbound::atoms {
 
-bool FloatPrimalSteps::Run(const Objective& objective, std::int64_t& pivots) {
+bool FloatPrimalSteps::Run(const Objective& objective, std::int64_t& basis_changes) {
   FloatBasis& basis = tableau_.basis;
   FloatPricing& pricing = tableau_.pricing;
   pricing.Forget();
@@ -40,15 +40,15 @@ bool FloatPrimalSteps::Run(const Objective& objective, std::int64_t& pivots) {
     degenerate_run = theta > kTolerance ? 0 : degenerate_run + 1;
     tableau_.Pivot(r, alpha, theta, entering);
     moved = true;
-    ++pivots;
-    if (pivots % tableau_.Refresh() == 0 && !tableau_.Reinvert()) {
+    ++basis_changes;
+    if (basis_changes % tableau_.Refresh() == 0 && !tableau_.Reinvert()) {
       break;
     }
   }
   return moved;
 }
 
-void FloatPrimalSteps::DriveOutArtificials(std::int64_t& pivots) {
+void FloatPrimalSteps::DriveOutArtificials(std::int64_t& basis_changes) {
   FloatBasis& basis = tableau_.basis;
   FloatPricing& pricing = tableau_.pricing;
   const AtomData& data = tableau_.data;
@@ -80,7 +80,7 @@ void FloatPrimalSteps::DriveOutArtificials(std::int64_t& pivots) {
     pricing.Work(entering);
     const std::vector<double> alpha = basis.ColumnOf(entering);
     tableau_.Pivot(r, alpha, basis.x(r) / alpha[r], entering);
-    ++pivots;
+    ++basis_changes;
   }
   tableau_.Reinvert();
 }

@@ -18,12 +18,12 @@ class FloatPrimalSteps {
   explicit FloatPrimalSteps(FloatTableau& tableau) : tableau_(tableau) {}
 
   // Primal steps until no atom improves; whether any was taken.
-  bool Run(const Objective& objective, std::int64_t& pivots);
+  bool Run(const Objective& objective, std::int64_t& basis_changes);
 
   // After the first phase: each artificial column left in the basis (at 0) gives way to the atom
   // of the largest entry in its row, a step that moves no value. Left to the ratio test, they
   // would leave on whatever tiny entry came first, and the inverse would lose its digits.
-  void DriveOutArtificials(std::int64_t& pivots);
+  void DriveOutArtificials(std::int64_t& basis_changes);
 
  private:
   std::ptrdiff_t Leaving(const Objective& objective, const std::vector<double>& alpha,

@@ -16,6 +16,8 @@ const char* to_string(SolveEnd end) {
       return "start not feasible";
     case SolveEnd::kStartSingular:
       return "start singular";
+    case SolveEnd::kBrokeDown:
+      return "broke down";
     case SolveEnd::kGaveUp:
       break;
   }

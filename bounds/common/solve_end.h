@@ -13,10 +13,12 @@ enum class SolveEnd {
   kStartNotFeasible,  // the start basis given is not feasible in exact arithmetic
   kStartSingular,     // the start given is not a basis
   kGaveUp,            // the time allowed ran out
+  kBrokeDown,         // the doubles lost their digits: a basis that would not factor, or no
+                      // leaving row where one must be
 };
 
 // The one-word name of an end for reports: "optimal", "infeasible", "repeated", "refused",
-// "start not feasible", "start singular", "gave up".
+// "start not feasible", "start singular", "gave up", "broke down".
 const char* to_string(SolveEnd end);
 
 // The line the interactive program writes on standard output for a walk that ended this way

@@ -647,7 +647,7 @@ Basis Gallop(Basis after, const BlockShift& block, std::int32_t n, const ScaledM
 // distribution.
 std::optional<Basis> FeasibleBasis(std::int32_t n, std::int32_t m, const SequenceOf<Rational>& S,
                                    const ScaledMoments& scaled, FirstPhaseStart start,
-                                   std::int64_t& pivots) {
+                                   std::int64_t& basis_changes) {
   Basis basis = BasisOf(Phase1Start(n, m, S, scaled, start), scaled);
   for (std::size_t r = MostNegative(basis.values); r != kNone; r = MostNegative(basis.values)) {
     const std::int32_t entering = DualEntering(basis.nodes, r, n);
@@ -656,9 +656,9 @@ std::optional<Basis> FeasibleBasis(std::int32_t n, std::int32_t m, const Sequenc
     }
     const std::optional<BlockShift> shift = ShiftOf(basis.nodes, r, entering);
     basis = BasisOf(Replace(basis, r, entering), scaled);
-    ++pivots;
+    ++basis_changes;
     if (shift) {
-      basis = Gallop(std::move(basis), *shift, n, scaled, pivots);
+      basis = Gallop(std::move(basis), *shift, n, scaled, basis_changes);
     }
   }
   return basis;
@@ -666,7 +666,7 @@ std::optional<Basis> FeasibleBasis(std::int32_t n, std::int32_t m, const Sequenc
 
 // Phase 2: from a feasible basis to an optimal one.
 Basis OptimalBasis(Basis basis, Goal goal, const Question& objective, std::int32_t n,
-                   const ScaledMoments& S, Pricing pricing, std::int64_t& pivots) {
+                   const ScaledMoments& S, Pricing pricing, std::int64_t& basis_changes) {
   const Nodes start = basis.nodes;
   for (;;) {
     const Entering entering = ChooseEntering(basis, goal, objective, n, pricing);
@@ -675,7 +675,7 @@ Basis OptimalBasis(Basis basis, Goal goal, const Question& objective, std::int32
     }
     const std::size_t leaving = PrimalLeaving(basis, entering.column, start);
     basis = BasisOf(Replace(basis, leaving, entering.subscript), S);
-    ++pivots;
+    ++basis_changes;
   }
 }
 
@@ -693,13 +693,13 @@ MomentProgramResult SolveMomentProgram(Goal goal, const Question& objective, std
   const std::size_t orders = std::min(S.size(), static_cast<std::size_t>(n) + 1);
   const ScaledMoments scaled = Scale(S, orders);
   MomentProgramResult result;
-  std::optional<Basis> feasible =
-      FeasibleBasis(n, static_cast<std::int32_t>(orders) - 1, S, scaled, start, result.pivots);
+  std::optional<Basis> feasible = FeasibleBasis(n, static_cast<std::int32_t>(orders) - 1, S, scaled,
+                                                start, result.basis_changes);
   if (!feasible) {
     return result;
   }
   const Basis basis =
-      OptimalBasis(std::move(*feasible), goal, objective, n, scaled, pricing, result.pivots);
+      OptimalBasis(std::move(*feasible), goal, objective, n, scaled, pricing, result.basis_changes);
   result.status = SolveEnd::kOptimal;
   for (std::size_t k = 0; k < basis.nodes.size(); ++k) {
     if (Cost(Goal::kMinimum, objective, basis.nodes[k]) != 0) {

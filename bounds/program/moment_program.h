@@ -21,7 +21,7 @@ struct MomentProgramResult {
   Rational value;
   IndexVector basis;                  // increasing column subscripts, m + 1 of them
   SequenceOf<Rational> distribution;  // x at each basis subscript; every other x_j is 0
-  std::int64_t pivots = 0;            // basis changes, both phases together
+  std::int64_t basis_changes = 0;     // basis changes, both phases together
 };
 
 // The minimum or maximum of the objective over the distributions on 0 .. n with the binomial

@@ -99,7 +99,7 @@ class RangedProgram {
     return distribution;
   }
 
-  std::int64_t pivots() const { return pivots_; }
+  std::int64_t basis_changes() const { return basis_changes_; }
 
  private:
   std::size_t U(std::size_t k) const { return static_cast<std::size_t>(n_) + k; }
@@ -229,7 +229,7 @@ class RangedProgram {
     }
     x_[leaving] = theta;
     basis_[leaving] = entering;
-    ++pivots_;
+    ++basis_changes_;
   }
 
   std::int32_t n_;
@@ -241,7 +241,7 @@ class RangedProgram {
   std::vector<std::size_t> basis_;
   std::vector<Rational> cost_;  // the structural columns' costs
   bool first_phase_ = true;
-  std::int64_t pivots_ = 0;
+  std::int64_t basis_changes_ = 0;
 };
 
 }  // namespace
@@ -272,7 +272,7 @@ RangedMomentResult SolveRangedMomentProgram(Goal goal, const Question& question,
   RangedProgram program(n, m, b);
   const std::vector<Rational> none(static_cast<std::size_t>(n) + 1, Rational(0));
   if (!program.Minimise(none, true) || sgn(program.Value()) > 0) {
-    result.pivots = program.pivots();
+    result.basis_changes = program.basis_changes();
     return result;
   }
   program.DriveOutArtificials();
@@ -286,7 +286,7 @@ RangedMomentResult SolveRangedMomentProgram(Goal goal, const Question& question,
     result.value = sign * program.Value();
     result.distribution = program.Distribution();
   }
-  result.pivots = program.pivots();
+  result.basis_changes = program.basis_changes();
   return result;
 }
 

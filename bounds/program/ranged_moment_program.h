@@ -26,7 +26,7 @@ struct RangedMomentResult {
   // Where feasible: a distribution that attains it, as the counts of positive probability
   // with their probabilities, in increasing count.
   std::vector<std::pair<std::int32_t, Rational>> distribution;
-  std::int64_t pivots = 0;
+  std::int64_t basis_changes = 0;
 };
 
 // `lower` and `upper` hold the ranges of S_1 .. S_m at places 1 .. m (place 0 is not read: S_0

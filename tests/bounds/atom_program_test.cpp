@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(AtomRoundedCase, SmallestToleranceIsTheEdge) {
   const RoundedCase c = GetParam();
   if (c.n > 9) {
-    GTEST_SKIP() << "the exact pivots alone move the slacks: too slow here";
+    GTEST_SKIP() << "the exact basis_changes alone move the slacks: too slow here";
   }
   const std::vector<Rational> values = RoundedValues(c);
   const Rational smallest = SmallestTolerance(c.n, c.m, values);
@@ -601,7 +601,7 @@ TEST(AtomProgram, SureUnionSettlesTheLargest) {
     ASSERT_TRUE(interval.no_distribution_reason.empty()) << interval.no_distribution_reason;
     EXPECT_EQ(interval.lower.value, 1) << m;
     EXPECT_EQ(interval.upper.value, 1) << m;
-    EXPECT_EQ(interval.upper.pivots, 0) << m;
+    EXPECT_EQ(interval.upper.basis_changes, 0) << m;
     EXPECT_EQ(interval.upper.distribution, interval.lower.distribution) << m;
     ExpectAttains(interval.upper, kUnion, 6, m, values);
   }

@@ -522,7 +522,7 @@ TEST_P(FirstPhaseStartsAgree, OnLopsidedDistributions) {
       if (positive) {
         EXPECT_EQ(near.basis, mean.basis) << where;
       }
-      EXPECT_LE(near.pivots, mean.pivots + 4) << where;
+      EXPECT_LE(near.basis_changes, mean.basis_changes + 4) << where;
     }
   }
 }

@@ -65,8 +65,10 @@ void FloatBasis::Set(const std::vector<Column>& basic) {
 
 // Column k, once eliminated, holds column k of the inverse (of the rows as swapped), a third
 // fewer operations than eliminating beside an identity.
-bool FloatBasis::Reinvert() {
+bool FloatBasis::Reinvert(const Deadline& deadline) {
   const std::size_t size = size_;
+  // No basic values until the inversion ends: a basis that fails has none.
+  x_.clear();
   std::vector<double>& a = binv_;
   a.assign(size * size, 0.0);
   for (std::size_t k = 0; k < size; ++k) {
@@ -76,6 +78,9 @@ bool FloatBasis::Reinvert() {
   }
   std::vector<std::size_t> swapped(size);
   for (std::size_t k = 0; k < size; ++k) {
+    if (k % 64 == 63 && Passed(deadline)) {
+      return false;
+    }
     std::size_t pivot = k;
     for (std::size_t i = k + 1; i < size; ++i) {
       if (std::fabs(a[i * size + k]) > std::fabs(a[pivot * size + k])) {
@@ -162,6 +167,9 @@ std::vector<double> FloatBasis::ColumnOf(Column column) const {
 }
 
 double FloatBasis::Infeasibility() const {
+  if (!HasValues()) {
+    return INFINITY;
+  }
   double sum = 0.0;
   for (std::size_t i = 0; i < size_; ++i) {
     if (data_.Artificial(basic_[i])) {
@@ -172,6 +180,9 @@ double FloatBasis::Infeasibility() const {
 }
 
 bool FloatBasis::Feasible() const {
+  if (!HasValues()) {
+    return false;
+  }
   for (std::size_t i = 0; i < size_; ++i) {
     if (data_.Artificial(basic_[i]) ? std::fabs(x_[i]) > kTolerance : x_[i] < -kTolerance) {
       return false;

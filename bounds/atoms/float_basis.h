@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bounds/atoms/atom_columns.h"
+#include "bounds/common/clock.h"
 
 namespace unionbound::atoms {
 
@@ -21,8 +22,9 @@ class FloatBasis {
   // The data the basic values solve for, from the next inversion on.
   void SetData(std::vector<double> rhs) { rhs_ = std::move(rhs); }
   // Gauss-Jordan with partial pivoting on the basis matrix, then the basic values; false when it
-  // is singular.
-  bool Reinvert();
+  // is singular, or when the deadline passes first (a dense inversion of 1,600 rows takes
+  // seconds, which a time limit would otherwise overrun).
+  bool Reinvert(const Deadline& deadline = Deadline::max());
   // Replaces the basic column of row r by `entering`, whose column times the inverse is `alpha`,
   // moving the basic values by `theta` along it.
   void Pivot(std::size_t r, const std::vector<double>& alpha, double theta, Column entering);
@@ -34,6 +36,9 @@ class FloatBasis {
   double RowLength(std::size_t i) const { return row_lengths_[i]; }
 
   std::size_t size() const { return size_; }
+  // Whether the last inversion gave basic values: one that failed (or that the deadline cut
+  // short) leaves none, and no step may be taken from it.
+  bool HasValues() const { return x_.size() == size_; }
   const std::vector<Column>& basic() const { return basic_; }
   bool IsBasic(Column atom) const { return atom_basic_[static_cast<std::size_t>(atom)] != 0; }
   const char* basic_atoms() const { return atom_basic_.data(); }
@@ -46,9 +51,11 @@ class FloatBasis {
   std::vector<double> RowOfInverse(std::size_t r) const;
   // The inverse times the column.
   std::vector<double> ColumnOf(Column column) const;
-  // The artificial columns' basic values, in absolute value, summed.
+  // The artificial columns' basic values, in absolute value, summed; infinite where the last
+  // inversion failed.
   double Infeasibility() const;
-  // Artificial columns at 0 and atoms at or above 0, within the tolerance.
+  // Artificial columns at 0 and atoms at or above 0, within the tolerance; false where the last
+  // inversion failed.
   bool Feasible() const;
 
  private:

@@ -132,6 +132,9 @@ bool FloatDualSteps::Run(const Objective& objective, std::int64_t& basis_changes
   const std::size_t size = basis.size();
   pricing.Forget();
   bool moved = false;
+  if (!basis.HasValues()) {
+    return moved;
+  }
   double highest = -INFINITY;                      // of the objective, for the steep steps
   std::vector<Column> checkpoint = basis.basic();  // as last inverted
   std::int64_t since_inversion = 0;

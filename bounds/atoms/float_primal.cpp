@@ -8,6 +8,9 @@ namespace unionbound::atoms {
 bool FloatPrimalSteps::Run(const Objective& objective, std::int64_t& basis_changes) {
   FloatBasis& basis = tableau_.basis;
   FloatPricing& pricing = tableau_.pricing;
+  if (!basis.HasValues()) {
+    return false;
+  }
   pricing.Forget();
   const std::int64_t most = 400 * static_cast<std::int64_t>(basis.size()) + 50000;
   std::int32_t degenerate_run = 0;
@@ -52,6 +55,9 @@ void FloatPrimalSteps::DriveOutArtificials(std::int64_t& basis_changes) {
   FloatBasis& basis = tableau_.basis;
   FloatPricing& pricing = tableau_.pricing;
   const AtomData& data = tableau_.data;
+  if (!basis.HasValues()) {
+    return;
+  }
   for (std::size_t r = 0; r < basis.size(); ++r) {
     if (!data.Artificial(basis.basic()[r])) {
       continue;

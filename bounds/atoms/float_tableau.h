@@ -35,7 +35,7 @@ struct FloatTableau {
   // inverse (the reduced costs of the dual steps) is known by `inversions`.
   bool Reinvert() {
     pricing.Forget();
-    if (!basis.Reinvert()) {
+    if (!basis.Reinvert(deadline)) {
       return false;
     }
     ++inversions;

@@ -7,6 +7,7 @@
 
 #include <gmpxx.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -105,20 +106,42 @@ std::string NinesDecimal(int k) {
          text.substr(text.size() - static_cast<std::size_t>(k));
 }
 
-class NetworkCase : public ::testing::TestWithParam<Network> {};
-
-TEST_P(NetworkCase, ReliabilityIsPinnedByThePaths) {
-  const Network& net = GetParam();
-  const std::vector<std::uint32_t> paths = MinimalPaths(net);
-  const int n = static_cast<int>(paths.size());
+// The probability that each set of up to m paths is up together, in the file's order.
+std::string PathsFile(const Network& net, const std::vector<std::uint32_t>& paths) {
   std::ostringstream file;
-  EachSubset(n, net.m, [&](const std::vector<int>& chosen) {
+  EachSubset(static_cast<int>(paths.size()), net.m, [&](const std::vector<int>& chosen) {
     std::uint32_t edges = 0;
     for (const int path : chosen) {
       edges |= paths[static_cast<std::size_t>(path)];
     }
     file << NinesDecimal(__builtin_popcount(edges)) << ' ';
   });
+  return file.str();
+}
+
+const Network kGrid3x3{"grid 3x3",
+                       9,
+                       {{0, 1},
+                        {1, 2},
+                        {3, 4},
+                        {4, 5},
+                        {6, 7},
+                        {7, 8},
+                        {0, 3},
+                        {3, 6},
+                        {1, 4},
+                        {4, 7},
+                        {2, 5},
+                        {5, 8}},
+                       2};
+
+class NetworkCase : public ::testing::TestWithParam<Network> {};
+
+TEST_P(NetworkCase, ReliabilityIsPinnedByThePaths) {
+  const Network& net = GetParam();
+  const std::vector<std::uint32_t> paths = MinimalPaths(net);
+  const int n = static_cast<int>(paths.size());
+  const std::string file = PathsFile(net, paths);
   // The truth: every state of the edges in which some path is up.
   const Rational p(9, 10);
   const auto edge_count = static_cast<int>(net.edges.size());
@@ -134,7 +157,7 @@ TEST_P(NetworkCase, ReliabilityIsPinnedByThePaths) {
     }
   }
   ScratchDirectory dir;
-  dir.Write("p.txt", file.str());
+  dir.Write("p.txt", file);
   const Json report = RunJson(
       dir,
       "--n " + std::to_string(n) + " --m " + std::to_string(net.m) + " --prob p.txt --individual",
@@ -156,21 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         Network{"bridge", 4, {{0, 1}, {0, 2}, {1, 2}, {1, 3}, {2, 3}}, 3},
         Network{"ladder 2x3", 6, {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {0, 3}, {1, 4}, {2, 5}}, 2},
         Network{"ladder 2x3", 6, {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {0, 3}, {1, 4}, {2, 5}}, 3},
-        Network{"grid 3x3",
-                9,
-                {{0, 1},
-                 {1, 2},
-                 {3, 4},
-                 {4, 5},
-                 {6, 7},
-                 {7, 8},
-                 {0, 3},
-                 {3, 6},
-                 {1, 4},
-                 {4, 7},
-                 {2, 5},
-                 {5, 8}},
-                2}),
+        kGrid3x3),
     [](const ::testing::TestParamInfo<Network>& info) {
       std::string name = info.param.name;
       for (char& c : name) {
@@ -180,6 +189,38 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name + "_m" + std::to_string(info.param.m);
     });
+
+// The grid's paths with five orders: some 1,600 rows, whose dense inversion in doubles takes
+// seconds. A time limit ends the run near it all the same, with the interval of the methods
+// that finished and status 7; before, the run went on to the end of an inversion (3.2 s for
+// 1.5 s), and a limit that cut the first inversion short ended it with a crash.
+class NetworkTimeLimit : public ::testing::TestWithParam<double> {};
+
+TEST_P(NetworkTimeLimit, EndsNearTheLimitWithAnInterval) {
+  const double limit = GetParam();
+  Network net = kGrid3x3;
+  net.m = 5;
+  const std::vector<std::uint32_t> paths = MinimalPaths(net);
+  ScratchDirectory dir;
+  dir.Write("p.txt", PathsFile(net, paths));
+  const auto start = std::chrono::steady_clock::now();
+  const Json report =
+      RunJson(dir,
+              "--n " + std::to_string(paths.size()) +
+                  " --m 5 --prob p.txt --individual --time-limit " + std::to_string(limit),
+              7);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, limit + 0.7);
+  const Json& individual = report["individual"];
+  EXPECT_FALSE(individual["gave_up"].is_null());
+  EXPECT_TRUE(individual["lower"]["value"].is_number());
+  EXPECT_TRUE(individual["upper"]["value"].is_number());
+  EXPECT_LE(individual["lower"]["value"].get<double>(), individual["upper"]["value"].get<double>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, NetworkTimeLimit, ::testing::Values(0.01, 1.5),
+                         [](const auto& info) { return info.index == 0 ? "Least" : "Seconds"; });
 
 // ---- Multiple testing: n two-sided z-tests at level alpha / n, correlation rho between any two.
 

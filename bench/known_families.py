@@ -5,8 +5,10 @@ one-dimensional integral, or AR(1)), each pair's probability from the bivariate 
 with 17 digits, and the two-terminal reliability of small networks whose events are their
 minimal paths being up (each edge up with probability 0.9, every intersection an exact decimal,
 the truth by enumerating the edges' states). Writes the files in a temporary folder, runs the
-batch program on each with --individual, and prints a table: exit status, wall time, each side
-(sharp, or the method that gave it) and the truth."""
+batch program on each with --individual, and prints a table: exit status, wall time, the steps
+of each side (basis changes, lower + upper), each side (sharp, or the method that gave it) and
+the truth. With --clp, CLP's dual simplex over every atom beside it on the same file in the same
+run: each side's value (or why there is none), time and steps."""
 import argparse
 import json
 import os
@@ -161,11 +163,46 @@ def side(bound):
     return "%.6g %s" % (bound["value"], "sharp" if bound["sharp"] else "(" + bound["method"] + ")")
 
 
+def steps(found):
+    if found is None:
+        return ""
+    return "%d + %d" % (found["lower"]["basis_changes"], found["upper"]["basis_changes"])
+
+
+# CLP over every atom holds 2^n columns of up to C(n, <= m) entries each: past 16 events they
+# take gigabytes.
+MOST_CLP_EVENTS = 16
+
+
+def run_clp(clp, n, m, path, time_limit):
+    """CLP's dual simplex over every atom: each side's value (None where not solved), its steps
+    and seconds, as clp_atoms prints them."""
+    if n > MOST_CLP_EVENTS:
+        return None
+    done = subprocess.run([clp, str(n), str(m), path, str(time_limit)], capture_output=True,
+                          text=True)
+    return json.loads(done.stdout) if done.returncode == 0 else None
+
+
+def clp_columns(found):
+    if found is None:
+        return "not run (2^n atoms)", ""
+    shown = []
+    for name in ("lower", "upper"):
+        value = found[name]
+        shown.append("%.6g" % value if value is not None else found[name + "_status"])
+    return ("%s, %s" % tuple(shown),
+            "%.2f + %.2f s, %d + %d" % (found["lower_seconds"], found["upper_seconds"],
+                                        found["lower_steps"], found["upper_steps"]))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("batch", help="the unionbound-batch program")
     parser.add_argument("--time-limit", type=float, default=10)
     parser.add_argument("--small", action="store_true", help="a few small cases, as a smoke run")
+    parser.add_argument("--clp", help="bench's clp_atoms: CLP's dual simplex over every atom "
+                        "beside ours, on each file of up to 16 events")
     options = parser.parse_args()
     folder = tempfile.mkdtemp()
     cases = []
@@ -185,8 +222,9 @@ def main():
         path = os.path.join(folder, "%s-%d.txt" % (shape, m))
         n, truth = write_network(path, shape, m)
         cases.append(("network " + shape, n, m, path, truth))
-    print("| family | n | m | status | time | lower | upper | truth |")
-    print("|---|---|---|---|---|---|---|---|")
+    clp_heads = (" CLP lower, upper | CLP time, steps |", "---|---|") if options.clp else ("", "")
+    print("| family | n | m | status | time | steps | lower | upper | truth |" + clp_heads[0])
+    print("|---|---|---|---|---|---|---|---|---|" + clp_heads[1])
     failed = False
     for name, n, m, path, truth in cases:
         status, seconds, found = run(options.batch, n, m, path, options.time_limit)
@@ -194,8 +232,12 @@ def main():
         lower = side(found["lower"]) if found else "none"
         upper = side(found["upper"]) if found else "none"
         shown = "" if truth is None else "%.6g" % truth
-        print("| %s | %d | %d | %d | %.2f s | %s | %s | %s |" %
-              (name, n, m, status, seconds, lower, upper, shown))
+        clp = ""
+        if options.clp:
+            clp = " %s | %s |" % clp_columns(run_clp(options.clp, n, m, path,
+                                                     options.time_limit))
+        print("| %s | %d | %d | %d | %.2f s | %s | %s | %s | %s |%s" %
+              (name, n, m, status, seconds, steps(found), lower, upper, shown, clp))
     # The small cases are all answered: the smoke run fails where one is not.
     if options.small and failed:
         raise SystemExit(1)

@@ -11,8 +11,6 @@
 
 namespace unionbound {
 
-// The shortest decimal that reads back as the double nearest to `value`.
-
 // The first reason found that the values (one per intersection of up to m events, in the file's
 // order) fit no distribution, from the intersections of up to three events one by one: those of
 // up to three events fix the whole distribution of those events, and each of its atoms must be

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "numeric/exact_number.h"
+#include "numeric/number_text.h"
 #include "tests/support/batch_runs.h"
 #include "tests/support/run_program.h"
 
@@ -272,13 +273,6 @@ double FamilyWiseError(double c, double rho, int n) {
   return 1 - accept;
 }
 
-std::string Written(double x) {
-  std::ostringstream text;
-  text.precision(17);
-  text << x;
-  return text.str();
-}
-
 struct Tests {
   int n;
   double rho;
@@ -296,12 +290,12 @@ TEST_P(MultipleTestingCase, FamilyWiseErrorLiesInsideTheInterval) {
   const double single = 2 * Phi(-c);
   std::string file;
   for (int i = 0; i < n; ++i) {
-    file += Written(single) + " ";
+    file += SignificantText(single, 17) + " ";
   }
   for (int i = 0; i < n; ++i) {
     for (int j = i + 1; j < n; ++j) {
       const double r = chain ? std::pow(rho, j - i) : rho;
-      file += Written(2 * (LowerOrthant(c, r) + LowerOrthant(c, -r))) + " ";
+      file += SignificantText(2 * (LowerOrthant(c, r) + LowerOrthant(c, -r)), 17) + " ";
     }
   }
   ScratchDirectory dir;

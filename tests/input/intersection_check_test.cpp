@@ -8,7 +8,6 @@
 #include <gmpxx.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -18,6 +17,7 @@
 #include "input/read_messages.h"
 #include "moments/binomial.h"
 #include "moments/file_subsets.h"
+#include "numeric/number_text.h"
 
 namespace unionbound {
 namespace {
@@ -159,17 +159,10 @@ DrawnSystem Drawn(std::mt19937_64& random, std::int32_t n, std::int32_t m) {
   return system;
 }
 
-// The shortest decimal that reads back as x.
-std::string Written(double x) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, x).ptr;
-  return std::string(buffer, end);
-}
-
 std::string TextOf(const std::vector<mpq_class>& values) {
   std::string text;
   for (std::size_t k = 0; k < values.size(); ++k) {
-    text += Written(values[k].get_d()) + (k % 7 == 6 ? "\n" : " ");
+    text += ShortestText(values[k].get_d()) + (k % 7 == 6 ? "\n" : " ");
   }
   return text;
 }
@@ -272,7 +265,7 @@ TEST(IntersectionCheck, SameOnEveryThreadCountAndChunkSize) {
     for (std::int64_t k = 0; k < BinomialCount(n, order); ++k, ++place) {
       // Independent events of probability 1/2, and one triple far above its pairs.
       const double value = place == late ? 0.3 : order == 1 ? 0.5 : order == 2 ? 0.25 : 0.125;
-      text += Written(value) + (place % 11 == 10 ? "\n" : " ");
+      text += ShortestText(value) + (place % 11 == 10 ? "\n" : " ");
     }
   }
   const ProbabilityRead whole = ReadText(text, n, m);

@@ -21,38 +21,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "moments/file_subsets.h"
 
-// Every subset of 1 .. m of the n events as a bit mask, in the file's order: by size, then
-// lexicographically.
-std::vector<std::uint32_t> SubsetsInFileOrder(int n, int m) {
-  std::vector<std::uint32_t> subsets;
-  for (int k = 1; k <= m; ++k) {
-    std::vector<int> chosen(static_cast<std::size_t>(k));
-    for (int i = 0; i < k; ++i) {
-      chosen[static_cast<std::size_t>(i)] = i;
-    }
-    while (true) {
-      std::uint32_t mask = 0;
-      for (const int e : chosen) {
-        mask |= 1U << e;
-      }
-      subsets.push_back(mask);
-      int i = k - 1;
-      while (i >= 0 && chosen[static_cast<std::size_t>(i)] == n - k + i) {
-        --i;
-      }
-      if (i < 0) {
-        break;
-      }
-      ++chosen[static_cast<std::size_t>(i)];
-      for (int j = i + 1; j < k; ++j) {
-        chosen[static_cast<std::size_t>(j)] = chosen[static_cast<std::size_t>(j - 1)] + 1;
-      }
-    }
-  }
-  return subsets;
-}
+namespace {
 
 const char* StatusWord(const ClpSimplex& model) {
   switch (model.status()) {
@@ -81,7 +52,7 @@ int main(int argc, char** argv) {
     std::cerr << "clp_atoms: n from 1 to 20 and m from 1 to n\n";
     return 2;
   }
-  const std::vector<std::uint32_t> subsets = SubsetsInFileOrder(n, m);
+  const std::vector<std::uint32_t> subsets = unionbound::SubsetsInFileOrder(n, m);
   std::vector<double> values;
   std::ifstream file(argv[3]);
   for (double x; values.size() < subsets.size() && file >> x;) {

@@ -387,6 +387,9 @@ class Master {
     return g;
   }
 
+  // An atom of a distribution known to have the data, for the pool before any search.
+  void Offer(WideAtom atom) { AddAtom(atom); }
+
   std::int64_t basis_changes() const { return basis_changes_; }
   std::size_t atoms() const { return pool_.size(); }
   const std::vector<Column>& basis() const { return basis_; }
@@ -804,7 +807,8 @@ std::vector<double> Mixed(const Rows& rows, const std::vector<double>& b) {
 
 ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t n, std::int32_t m,
                                           const std::vector<Rational>& values, double time_limit,
-                                          bool lower_only) {
+                                          bool lower_only,
+                                          const std::vector<std::uint64_t>& known_atoms) {
   const auto start = std::chrono::steady_clock::now();
   const std::int32_t order = std::min(m, n);
   std::vector<Rational> given = {Rational(1)};
@@ -834,6 +838,9 @@ ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t
     return DeadlineAfter(std::max(1e-6, left * fraction));
   };
   Master master(rows, question, Mixed(rows, b));
+  for (const WideAtom atom : known_atoms) {
+    master.Offer(atom);
+  }
   const SolveEnd first = master.Solve(Phase::kOne, 1, share(0.4));
   if (first != SolveEnd::kOptimal || master.Objective() > 1e-7) {
     if (first == SolveEnd::kOptimal) {

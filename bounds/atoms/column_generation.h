@@ -56,8 +56,12 @@ struct ColumnInterval : Interval<ColumnBound> {
 // the file's order. The caller checks ColumnGenerationLimit first. A `time_limit` above 0
 // (seconds) bounds the whole solve: the sides not proved by then end with the bounds that hold.
 // With `lower_only` the upper side is left unsolved (not found), for a caller that has it.
+// `known_atoms` (event i from 0 at bit i) are those of a distribution known to have the data:
+// they join the program first, so that its first phase finds that distribution among them
+// rather than searching all 2^n atoms for one.
 ColumnInterval SolveAtomIntervalByColumns(const Question& question, std::int32_t n, std::int32_t m,
                                           const std::vector<Rational>& values,
-                                          double time_limit = 0.0, bool lower_only = false);
+                                          double time_limit = 0.0, bool lower_only = false,
+                                          const std::vector<std::uint64_t>& known_atoms = {});
 
 }  // namespace unionbound

@@ -215,6 +215,22 @@ std::string RoundedUpTolerance(const Rational& least) {
 
 namespace {
 
+// The atoms of the distribution the paths of Hunter-Worsley's tree carry, where they carry one:
+// a start for the program by columns.
+std::vector<std::uint64_t> TreeAtoms(const TreeDistribution& tree) {
+  std::vector<std::uint64_t> atoms;
+  if (tree.found) {
+    for (const auto& [events, weight] : tree.atoms) {
+      std::uint64_t atom = 0;
+      for (const std::int32_t event : events) {
+        atom |= std::uint64_t{1} << event;
+      }
+      atoms.push_back(atom);
+    }
+  }
+  return atoms;
+}
+
 // What the program by columns found, as "every atom": each side proved, or bounded by its last
 // duals, where found.
 void AddColumnBounds(IntersectionBounds& bounds) {
@@ -246,7 +262,7 @@ bool AddAtomBounds(IntersectionBounds& bounds, const Question& question, std::in
     ColumnInterval columns = SolveAtomIntervalByColumns(
         question, n, m, values,
         time_limit > 0 ? std::min(time_limit / 2, kMostColumnSeconds) : kMostColumnSeconds,
-        upper_known);
+        upper_known, TreeAtoms(bounds.tree));
     if (!columns.no_distribution_reason.empty()) {
       bounds.no_distribution_reason = columns.no_distribution_reason;
       return false;
@@ -286,7 +302,8 @@ bool AddColumnBounds(IntersectionBounds& bounds, const Question& question, std::
                      const IntersectionSettings& settings, bool lower_only) {
   const double seconds = settings.time_limit > 0 ? std::min(settings.time_limit, kMostColumnSeconds)
                                                  : kMostColumnSeconds;
-  bounds.columns = SolveAtomIntervalByColumns(question, n, m, values, seconds, lower_only);
+  bounds.columns = SolveAtomIntervalByColumns(question, n, m, values, seconds, lower_only,
+                                              TreeAtoms(bounds.tree));
   bounds.columns_solved = true;
   if (!bounds.columns.no_distribution_reason.empty()) {
     bounds.no_distribution_reason = bounds.columns.no_distribution_reason;

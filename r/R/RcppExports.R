@@ -13,6 +13,10 @@
     .Call(`_unionbound_UbPlotStyle`)
 }
 
+.ub_result_fields <- function() {
+    .Call(`_unionbound_UbResultFields`)
+}
+
 .ub_questions_refusal <- function(asked) {
     .Call(`_unionbound_UbQuestionsRefusal`, asked)
 }

@@ -216,10 +216,13 @@
 # carrying the best interval found.
 .ub_result <- function(value, exact, question, individual, classical, call) {
   .ub_warn(value$notes, call)
-  result <- structure(list(
-    n = value$n, m = value$m,
-    question = question$kind,
-    r = if (question$kind == "union") NA_integer_ else question$r,
+  # Every field the library gives (one added to it too), the question after m, and those R shows
+  # its own way replaced; `[<-` with a list keeps a field whose value is NULL.
+  result <- c(value[c("n", "m")],
+              list(question = question$kind,
+                   r = if (question$kind == "union") NA_integer_ else question$r),
+              value[setdiff(names(value), c("n", "m"))])
+  shown <- list(
     S = if (exact) unlist(value$S_fractions) else unlist(value$S),
     S_fractions = unlist(value$S_fractions),
     lower = .ub_bound(value$lower, exact),
@@ -227,14 +230,11 @@
     by_order = .ub_rows(value$by_order, exact, classical),
     classical = .ub_classical(value$classical),
     individual = if (individual) .ub_individual(value$individual, exact),
-    notes = unlist(value$notes),
-    read_whole = value$read_whole,
-    not_read_whole_reason = value$not_read_whole_reason,
-    no_distribution_reason = value$no_distribution_reason,
-    success = value$success,
-    status = value$status,
-    message = value$message),
-    class = "unionbound_bounds")
+    notes = unlist(value$notes))
+  for (name in names(shown)) {
+    result[name] <- list(shown[[name]])
+  }
+  class(result) <- "unionbound_bounds"
   if (result$status == 2L) {
     .ub_stop("unionbound_time_limit", result$message, call, result = result)
   }

@@ -41,6 +41,16 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// UbResultFields
+std::vector<std::string> UbResultFields();
+RcppExport SEXP _unionbound_UbResultFields() {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    rcpp_result_gen = Rcpp::wrap(UbResultFields());
+    return rcpp_result_gen;
+END_RCPP
+}
 // UbQuestionsRefusal
 std::string UbQuestionsRefusal(const std::vector<std::string>& asked);
 RcppExport SEXP _unionbound_UbQuestionsRefusal(SEXP askedSEXP) {
@@ -189,6 +199,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_unionbound_UbShortest", (DL_FUNC) &_unionbound_UbShortest, 1},
     {"_unionbound_UbVersion", (DL_FUNC) &_unionbound_UbVersion, 0},
     {"_unionbound_UbPlotStyle", (DL_FUNC) &_unionbound_UbPlotStyle, 0},
+    {"_unionbound_UbResultFields", (DL_FUNC) &_unionbound_UbResultFields, 0},
     {"_unionbound_UbQuestionsRefusal", (DL_FUNC) &_unionbound_UbQuestionsRefusal, 1},
     {"_unionbound_UbQuestionKinds", (DL_FUNC) &_unionbound_UbQuestionKinds, 0},
     {"_unionbound_UbSharpBounds", (DL_FUNC) &_unionbound_UbSharpBounds, 6},

@@ -156,6 +156,19 @@ Rcpp::DataFrame UbPlotStyle() {
   return style;
 }
 
+// The fields of the result that every face shows, in the list's order.
+// [[Rcpp::export(.ub_result_fields)]]
+std::vector<std::string> UbResultFields() {
+  std::vector<std::string> names;
+  unionbound::FieldList<unionbound::Bounds>::Each(
+      [&names](const unionbound::Field<unionbound::Bounds>& field, auto) {
+        if (field.faces == unionbound::Faces::kEvery) {
+          names.push_back(field.name);
+        }
+      });
+  return names;
+}
+
 // The refusal of the questions asked where they are more than one, as the library words it.
 // [[Rcpp::export(.ub_questions_refusal)]]
 std::string UbQuestionsRefusal(const std::vector<std::string>& asked) {

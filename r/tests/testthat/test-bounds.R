@@ -48,6 +48,15 @@ test_that("each question is asked and recorded", {
   expect_true(all(diff(rows$lower) >= 0) && all(diff(rows$upper) <= 0))
 })
 
+test_that("the result has every field the library's list shows, and how it went", {
+  r <- sharp_bounds(3, moments = c(1.5, 0.75))
+  expect_true(all(unionbound:::.ub_result_fields() %in% names(r)))
+  expect_identical(names(r)[1:4], c("n", "m", "question", "r"))
+  expect_identical(tail(names(r), 3), c("success", "status", "message"))
+  expect_null(r$individual)
+  expect_true("individual" %in% names(r))
+})
+
 test_that("the classical bounds, the bounds from every intersection and the parts", {
   table <- classical_bounds(3, file = prob, m = 2)
   expect_true(all(c("name", "side", "value", "tightest") %in% names(table)))

@@ -8,6 +8,7 @@
 #include "input/decimal_syntax.h"
 #include "input/file_parts.h"
 #include "moments/binomial.h"
+#include "moments/file_subsets.h"
 
 namespace unionbound {
 
@@ -236,9 +237,8 @@ std::string WrongLayout(std::int32_t n, std::int32_t m, std::int64_t total) {
   }
   const std::int64_t events = n;
   const std::int64_t pairs = BinomialCount(n, 2);
-  const std::string asked = " where the " + std::to_string(pairs) +
-                            " pairs (1,2), (1,3), ..., (1," + std::to_string(n) +
-                            "), (2,3), ... are asked, each once";
+  const std::string asked = " where the " + std::to_string(pairs) + " pairs " + PairOrderText(n) +
+                            " are asked, each once";
   if (total == events + pairs + events) {
     return "the pairs written with the diagonal, " + std::to_string(pairs + events) +
            " numbers (each event's own place (i,i) among them)" + asked;

@@ -95,6 +95,22 @@ bool NextCombination(EventList& events, std::int32_t n) {
   return true;
 }
 
+std::string PairOrderText(std::int32_t n) {
+  const auto pair = [](std::int32_t i, std::int32_t j) {
+    return "(" + std::to_string(i) + "," + std::to_string(j) + ")";
+  };
+  if (n >= 5) {
+    return pair(1, 2) + ", " + pair(1, 3) + ", ..., " + pair(1, n) + ", " + pair(2, 3) + ", ...";
+  }
+  std::string text;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    for (std::int32_t j = i + 1; j <= n; ++j) {
+      text += (text.empty() ? "" : ", ") + pair(i, j);
+    }
+  }
+  return text;
+}
+
 std::string EventNumbers(const EventList& events) {
   std::string words;
   for (std::size_t k = 0; k < events.size(); ++k) {

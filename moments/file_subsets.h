@@ -40,6 +40,10 @@ bool NextCombination(EventList& events, std::int32_t n);
 // event i (from 1) at bit i - 1. Orders above n are empty.
 std::vector<std::uint32_t> SubsetsInFileOrder(std::int32_t n, std::int32_t m);
 
+// The pairs of n events in the file's order, for messages: every one up to four events,
+// "(1,2), (1,3), (2,3)"; from five on "(1,2), (1,3), ..., (1,n), (2,3), ...".
+std::string PairOrderText(std::int32_t n);
+
 // "1, 2 and 4": events as the user numbers them, from 1.
 std::string EventNumbers(const EventList& events);
 

@@ -11,6 +11,7 @@
 #include "bounds/intersections/event_sums_program.h"
 #include "bounds/program/ranged_moment_program.h"
 #include "moments/binomial.h"
+#include "moments/file_subsets.h"
 #include "numeric/number_text.h"
 
 namespace unionbound {
@@ -473,8 +474,8 @@ void AddSmallestTolerance(IntersectionBounds& bounds, std::int32_t n, std::int32
       "; they fit one only when each may be off by " + ShortestText(least) +
       ", far more than their last written digit (" + ShortestText(unit) +
       ") explains: more likely the numbers are out of order (each block lists its sets of events "
-      "in lexicographic order: (1,2), (1,3), ..., (1," +
-      std::to_string(n) + "), (2,3), ...) or a block has the wrong length";
+      "in lexicographic order: " +
+      PairOrderText(n) + ") or a block has the wrong length";
 }
 
 // The reason for crossed bounds: the lower bound of one method above the upper bound of another

@@ -433,8 +433,8 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"WithTheDiagonal", "0.5 0.5 0.5\n0.5 0.25 0.25\n0.5 0.25\n0.5\n", 4,
                "unionbound-batch: \"p\\.txt\" holds as many numbers as the singles and the "
                "pairs written with the diagonal, 6 numbers \\(each event's own place \\(i,i\\) "
-               "among them\\) where the 3 pairs \\(1,2\\), \\(1,3\\), \\.\\.\\., \\(1,3\\), "
-               "\\(2,3\\), \\.\\.\\. are asked, each once\n"},
+               "among them\\) where the 3 pairs \\(1,2\\), \\(1,3\\), \\(2,3\\) are asked, "
+               "each once\n"},
         Layout{"WholeMatrix", "0.5 0.5 0.5\n0.5 0.25 0.25\n0.25 0.5 0.25\n0.25 0.25 0.5\n", 4,
                "unionbound-batch: \"p\\.txt\" holds as many numbers as the singles and the "
                "whole matrix of the pairs, 9 numbers .*\n"},

@@ -49,6 +49,10 @@ TEST(FileSubsets, ClosedFormsAgreeWithTheSumsForLargeN) {
 }
 
 TEST(FileSubsets, WordsNameEventsFromOne) {
+  EXPECT_EQ(PairOrderText(2), "(1,2)");
+  EXPECT_EQ(PairOrderText(3), "(1,2), (1,3), (2,3)");
+  EXPECT_EQ(PairOrderText(4), "(1,2), (1,3), (1,4), (2,3), (2,4), (3,4)");
+  EXPECT_EQ(PairOrderText(7), "(1,2), (1,3), ..., (1,7), (2,3), ...");
   EXPECT_EQ(EventNumbers({0, 1, 3}), "1, 2 and 4");
   EXPECT_EQ(NamedEvents({39}), "event 40");
   EXPECT_EQ(AtomWords({0, 4}, 0b01), "event 1 occurs and event 5 does not");

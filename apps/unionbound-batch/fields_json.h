@@ -20,16 +20,6 @@ namespace unionbound {
 template <class T>
 Json FieldsJson(const T& value);
 
-template <class T>
-struct IsVectorOf : std::false_type {};
-template <class T>
-struct IsVectorOf<std::vector<T>> : std::true_type {};
-
-template <class T>
-struct IsOptionalOf : std::false_type {};
-template <class T>
-struct IsOptionalOf<std::optional<T>> : std::true_type {};
-
 // One value as JSON: a double that JSON has no number for (an infinity, a not-a-number) is null,
 // a word (a side, a status) its name, a question its kind and R, a list each item in turn, a
 // result its fields.
@@ -43,9 +33,9 @@ Json ValueJson(const T& value) {
     return Json(value);
   } else if constexpr (std::is_same_v<T, Probability>) {
     return {{"kind", to_string(value.kind)}, {"r", value.r}};
-  } else if constexpr (IsOptionalOf<T>::value) {
+  } else if constexpr (IsOptionalField<T>::value) {
     return value ? ValueJson(*value) : Json(nullptr);
-  } else if constexpr (IsVectorOf<T>::value) {
+  } else if constexpr (IsVectorField<T>::value) {
     Json array = Json::array();
     for (const auto& item : value) {
       array.push_back(ValueJson(item));

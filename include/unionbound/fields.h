@@ -6,6 +6,9 @@
 // test holds the structs' own fields to them, so that a new field appears in every face.
 
 #include <cstdint>
+#include <optional>
+#include <type_traits>
+#include <vector>
 
 #include "unionbound/unionbound.h"
 
@@ -36,6 +39,17 @@ struct Field {
   bool (*left_out_when)(const T&) = nullptr;
   Shape shape = Shape::kWhole;
 };
+
+// Whether a field's type is a list, or a value that is there or not: what the walkers that turn
+// the fields into another face's values tell apart.
+template <class T>
+struct IsVectorField : std::false_type {};
+template <class T>
+struct IsVectorField<std::vector<T>> : std::true_type {};
+template <class T>
+struct IsOptionalField : std::false_type {};
+template <class T>
+struct IsOptionalField<std::optional<T>> : std::true_type {};
 
 // Calls visit(field, member) for every field of T, in the order of the struct.
 template <class T>

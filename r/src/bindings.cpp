@@ -35,15 +35,6 @@ Rcpp::List StructToR(const T& value) {
 }
 
 template <class T>
-struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type {};
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-
-template <class T>
 SEXP ToR(const T& value) {
   if constexpr (std::is_enum_v<T>) {
     return Rcpp::wrap(std::string(unionbound::to_string(value)));
@@ -56,9 +47,9 @@ SEXP ToR(const T& value) {
                        std::is_same_v<T, std::vector<double>> ||
                        std::is_same_v<T, std::vector<std::string>>) {
     return Rcpp::wrap(value);
-  } else if constexpr (IsOptional<T>::value) {
+  } else if constexpr (unionbound::IsOptionalField<T>::value) {
     return value ? ToR(*value) : R_NilValue;  // a field that is there or not
-  } else if constexpr (IsVector<T>::value) {
+  } else if constexpr (unionbound::IsVectorField<T>::value) {
     Rcpp::List list;
     for (const auto& item : value) {
       list.push_back(ToR(item));
